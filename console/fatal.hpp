@@ -1,0 +1,64 @@
+// Errors the program does not handle: each ends the run through the fatal-error display.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class Screen;
+
+// The messages of the run-time errors that the program's operations can raise.
+namespace message {
+inline constexpr std::string_view OutOfData = "Out of DATA";
+inline constexpr std::string_view IllegalFunctionCall = "Illegal function call";
+inline constexpr std::string_view Overflow = "Overflow";
+inline constexpr std::string_view OutOfMemory = "Out of memory";
+inline constexpr std::string_view SubscriptOutOfRange = "Subscript out of range";
+inline constexpr std::string_view DivisionByZero = "Division by zero";
+inline constexpr std::string_view OutOfStringSpace = "Out of string space";
+inline constexpr std::string_view BadFileNameOrNumber = "Bad file name or number";
+inline constexpr std::string_view FileNotFound = "File not found";
+inline constexpr std::string_view DeviceIoError = "Device I/O error";
+inline constexpr std::string_view DiskFull = "Disk full";
+inline constexpr std::string_view InputPastEndOfFile = "Input past end of file";
+inline constexpr std::string_view BadFileName = "Bad file name";
+inline constexpr std::string_view TooManyFiles = "Too many files";
+inline constexpr std::string_view PermissionDenied = "Permission denied";
+inline constexpr std::string_view DiskNotReady = "Disk not ready";
+inline constexpr std::string_view DiskMediaError = "Disk-media error";
+inline constexpr std::string_view PathFileAccessError = "Path/File access error";
+inline constexpr std::string_view PathNotFound = "Path not found";
+}  // namespace message
+
+// A fatal run-time error on its way to the display: the message and the place it arose.
+// The one exception type that passes through the screen loop.
+class Fatal : public std::runtime_error {
+ public:
+  Fatal(std::string_view message, std::string_view place)
+      : std::runtime_error(std::string(message)), message_(message), place_(place) {}
+  const std::string& Message() const { return message_; }
+  const std::string& Place() const { return place_; }
+
+ private:
+  std::string message_;
+  std::string place_;
+};
+
+// Raised by a platform key source when the run must end at once (a signal, a closed terminal).
+struct Ended {
+  int status;
+};
+
+// Does not return: the error unwinds to the screen loop, which shows the display.
+[[noreturn]] void FatalError(std::string_view message, std::string_view place);
+
+// The exit status of a run ended by a fatal error.
+inline constexpr int kFatalExitStatus = 1;
+
+// The fatal-error display: the message with its place, "Hit any key to return to system", a short
+// pause, the type-ahead dropped, one key awaited. Returns the exit status.
+int ShowFatalError(Screen& screen, const Fatal& error);
+
+}  // namespace console

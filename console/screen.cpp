@@ -1,0 +1,245 @@
+#include "console/screen.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "console/fatal.hpp"
+
+namespace console {
+namespace {
+
+constexpr std::uint8_t kBlank = ' ';
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kHome = 11;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCursorUp = 30;
+constexpr std::uint8_t kCursorDown = 31;
+
+[[noreturn]] void IllegalCall(std::string_view place) {
+  FatalError(message::IllegalFunctionCall, place);
+}
+
+}  // namespace
+
+Screen::Screen(KeySource& keys, Sound& sound, Presenter* presenter)
+    : keys_(keys), sound_(sound), presenter_(presenter) {}
+
+Cell& Screen::CellRef(int row, int column) {
+  assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+  return cells_[(row - 1) * kColumns + (column - 1)];
+}
+
+const Cell& Screen::CellAt(int row, int column) const {
+  assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+  return cells_[(row - 1) * kColumns + (column - 1)];
+}
+
+std::string Screen::RowText(int row) const {
+  std::string text(kColumns, ' ');
+  for (int column = 1; column <= kColumns; ++column) {
+    text[column - 1] = static_cast<char>(CellAt(row, column).code);
+  }
+  return text;
+}
+
+Frame Screen::CurrentFrame() const {
+  Frame frame;
+  frame.cells = cells_;
+  frame.cursor_row = cursor_row_;
+  frame.cursor_column = std::min(cursor_column_, kColumns);
+  frame.mode = mode_;
+  return frame;
+}
+
+void Screen::Present() {
+  if (presenter_ != nullptr) presenter_->Present(CurrentFrame());
+}
+
+void Screen::HideKeyLine() { key_line_hidden_ = true; }
+
+void Screen::ChangeDisplayMode(DisplayMode mode) {
+  mode_ = mode;
+  // The text screen starts in 7 on 0; the graphics page draws in its colour 1 on colour 0.
+  foreground_ = mode == DisplayMode::TextScreen ? kNormalForeground : 1;
+  background_ = kNormalBackground;
+  cells_.fill(Cell{kBlank, static_cast<std::uint8_t>(foreground_), kNormalBackground});
+  viewport_top_ = 1;
+  viewport_bottom_ = kRows - 1;
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void Screen::SelectTextScreen() {
+  if (mode_ != DisplayMode::TextScreen) ChangeDisplayMode(DisplayMode::TextScreen);
+}
+
+void Screen::SelectGraphicsPage() { ChangeDisplayMode(DisplayMode::GraphicsPage); }
+
+void Screen::BlankRow(int row) {
+  for (int column = 1; column <= kColumns; ++column) {
+    CellRef(row, column) = Cell{kBlank, static_cast<std::uint8_t>(foreground_),
+                                static_cast<std::uint8_t>(background_)};
+  }
+}
+
+void Screen::ClearScreen() {
+  for (int row = viewport_top_; row <= viewport_bottom_; ++row) BlankRow(row);
+  cursor_row_ = viewport_top_;
+  cursor_column_ = 1;
+}
+
+bool Screen::RowAddressable(int row) const {
+  // With the key line hidden, row 25 may be addressed while it lies outside the viewport.
+  return (row >= viewport_top_ && row <= viewport_bottom_) || (row == kRows && key_line_hidden_);
+}
+
+void Screen::SetCursor(int row, int column) {
+  if (!RowAddressable(row) || column < 1 || column > kColumns) IllegalCall("SetCursor");
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void Screen::SetPrintViewport(int top, int bottom) {
+  if (top < 1 || bottom > kRows || top > bottom) IllegalCall("SetPrintViewport");
+  viewport_top_ = top;
+  viewport_bottom_ = bottom;
+  cursor_row_ = top;
+  cursor_column_ = 1;
+}
+
+void Screen::ResetPrintViewport() {
+  viewport_top_ = 1;
+  viewport_bottom_ = kRows;
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+}
+
+void Screen::SetColours(int foreground, int background) {
+  if (foreground < 0 || foreground > 15 || background < 0 || background > 7) {
+    IllegalCall("SetColours");
+  }
+  foreground_ = foreground;
+  background_ = background;
+}
+
+void Screen::ScrollViewport() {
+  auto* top = &CellRef(viewport_top_, 1);
+  auto* bottom = &CellRef(viewport_bottom_, 1);
+  std::copy(top + kColumns, bottom + kColumns, top);
+  BlankRow(viewport_bottom_);
+  ++scroll_count_;
+}
+
+void Screen::EndLine() {
+  assert(RowAddressable(cursor_row_));
+  cursor_column_ = 1;
+  if (cursor_row_ == viewport_bottom_) {
+    ScrollViewport();
+  } else if (cursor_row_ > viewport_bottom_) {
+    // Row 25 below the viewport: the viewport scrolls and the cursor returns into it.
+    ScrollViewport();
+    cursor_row_ = viewport_bottom_;
+  } else {
+    ++cursor_row_;
+  }
+}
+
+void Screen::WriteCharacter(std::uint8_t code) {
+  switch (code) {
+    case kBell:
+      Beep();
+      return;
+    case kTab:
+      do {
+        WriteCharacter(kBlank);
+      } while ((cursor_column_ - 1) % 8 != 0);
+      return;
+    case kLineFeed:
+    case kCarriageReturn:
+      EndLine();
+      return;
+    case kHome:
+      cursor_row_ = viewport_top_;
+      cursor_column_ = 1;
+      return;
+    case kFormFeed:
+      ClearScreen();
+      return;
+    case kCursorRight:
+      if (cursor_column_ < kColumns) {
+        ++cursor_column_;
+      } else if (cursor_row_ < viewport_bottom_) {
+        ++cursor_row_;
+        cursor_column_ = 1;
+      }
+      return;
+    case kCursorLeft:
+      if (cursor_column_ > kColumns) {
+        cursor_column_ = kColumns;
+      } else if (cursor_column_ > 1) {
+        --cursor_column_;
+      } else if (cursor_row_ > viewport_top_ && cursor_row_ <= viewport_bottom_) {
+        --cursor_row_;
+        cursor_column_ = kColumns;
+      }
+      return;
+    case kCursorUp:
+      if (cursor_row_ > viewport_top_) cursor_row_ = std::min(cursor_row_ - 1, viewport_bottom_);
+      return;
+    case kCursorDown:
+      if (cursor_row_ < viewport_bottom_) ++cursor_row_;
+      return;
+    default:
+      break;
+  }
+  if (cursor_column_ == kPendingWrapColumn) EndLine();
+  CellRef(cursor_row_, cursor_column_) = Cell{code, static_cast<std::uint8_t>(foreground_),
+                                              static_cast<std::uint8_t>(background_)};
+  ++cursor_column_;
+}
+
+void Screen::WriteText(std::string_view text) {
+  for (char c : text) WriteCharacter(static_cast<std::uint8_t>(c));
+}
+
+void Screen::PrintText(std::string_view text, bool line_end) {
+  // A print item that would pass column 80 starts on a new row, unless it already starts one.
+  const int length = static_cast<int>(text.size());
+  if (length > 0 && cursor_column_ != 1 && length > kPendingWrapColumn - cursor_column_) {
+    EndLine();
+  }
+  WriteText(text);
+  if (line_end) EndLine();
+}
+
+void Screen::TabTo(int column) {
+  const int target = (std::max(column, 1) - 1) % kColumns + 1;
+  if (cursor_column_ > target) EndLine();
+  while (cursor_column_ < target) WriteCharacter(kBlank);
+}
+
+KeyText Screen::PollKey() { return keys_.Poll(); }
+
+KeyText Screen::WaitKey() {
+  Present();
+  return keys_.Wait();
+}
+
+void Screen::DiscardTypeAhead() { keys_.DiscardTypeAhead(); }
+
+void Screen::Beep() { sound_.Beep(); }
+
+void Screen::PlayTone(double frequency_hz, double ticks) {
+  // The PC speaker takes 37 to 32767 Hz and up to 65535 ticks.
+  if (!(frequency_hz >= 37 && frequency_hz <= 32767) || !(ticks >= 0 && ticks <= 65535)) {
+    IllegalCall("PlayTone");
+  }
+  sound_.Tone(frequency_hz, ticks);
+}
+
+}  // namespace console

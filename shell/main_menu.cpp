@@ -1,0 +1,74 @@
+#include "shell/main_menu.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "console/screen.hpp"
+#include "console/text.hpp"
+#include "shell/boxes.hpp"
+#include "shell/run.hpp"
+
+namespace shell {
+namespace {
+
+struct MenuEntry {
+  std::string_view line;
+  Next target;
+};
+
+// In menu order: the letter's place in the alphabet picks the entry.
+constexpr std::array<MenuEntry, 10> kMainMenuTable{{
+    {" a} Greek Alphabet", Next::GreekAlphabet},
+    {" b} Copper Wire Table", Next::CopperWireTable},
+    {" c} Computer Base Values", Next::BaseValues},
+    {" d} ASCII Control Codes", Next::ControlCodes},
+    {" e} ASCII Codes", Next::AsciiCodes},
+    {" f} IBM ASCII Extended Codes", Next::ExtendedCodes},
+    {" g} Metric Prefixes", Next::MetricPrefixes},
+    {" h} Current Currency Values", Next::CurrencyEditor},
+    {" i} Conversions Menu", Next::ConversionsMenu},
+    {" j} Exit", Next::ExitConfirmation},
+}};
+
+// The accepted letter, lower case, or the empty text for a key the menu ignores. The ranges are
+// compared as texts, so an extended key (it starts with code 0) always falls below "A".
+console::Text MenuLetter(const console::KeyText& key) {
+  if (console::TextInRange(key, "a", "j")) return key;
+  if (console::TextInRange(key, "A", "J")) return console::CharacterOf(console::CodeOf(key) + 32);
+  return {};
+}
+
+}  // namespace
+
+Next MainMenu(console::Screen& screen) {
+  screen.SelectTextScreen();
+  screen.ClearScreen();
+  FramedBox(screen, 1, 25, 2, 19);
+  screen.SetCursor(2, 27);
+  screen.PrintText("DORVANTIX");
+  screen.SetCursor(4, 1);
+  screen.PrintText("Main Menu", true);
+  screen.PrintText("", true);
+  for (const MenuEntry& entry : kMainMenuTable) screen.PrintText(entry.line, true);
+  screen.PrintText("", true);
+  screen.PrintText("Your selection -- >> ");
+  for (;;) {
+    const console::Text letter = MenuLetter(screen.WaitKey());
+    if (letter.empty()) continue;
+    const Next target = kMainMenuTable[static_cast<std::size_t>(console::CodeOf(letter) - 'a')].target;
+    // A screen this build does not have yet is ignored like any other key.
+    if (RoutineOf(target) != nullptr) return target;
+  }
+}
+
+Next ExitConfirmation(console::Screen& screen) {
+  screen.ClearScreen();
+  FramedBox(screen, 12, 30, 1, 17);
+  screen.SetCursor(13, 32);
+  screen.PrintText("Are you sure ?");
+  screen.Beep();
+  const console::KeyText key = screen.WaitKey();
+  return key == "Y" || key == "y" ? Next::End : Next::MainMenu;
+}
+
+}  // namespace shell

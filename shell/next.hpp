@@ -1,0 +1,28 @@
+// The screens of the program. A screen runs, then names the screen to enter next; one loop runs
+// them, so screens never nest.
+#pragma once
+
+namespace console {
+class Screen;
+}
+
+namespace shell {
+
+enum class Next {
+  MainMenu,
+  GreekAlphabet,
+  CopperWireTable,
+  BaseValues,
+  ControlCodes,
+  AsciiCodes,
+  ExtendedCodes,
+  MetricPrefixes,
+  CurrencyEditor,
+  ConversionsMenu,
+  ExitConfirmation,
+  End,
+};
+
+using ScreenRoutine = Next (*)(console::Screen&);
+
+}  // namespace shell

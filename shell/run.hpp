@@ -1,0 +1,18 @@
+// Start-up and the screen loop.
+#pragma once
+
+#include "shell/next.hpp"
+
+namespace shell {
+
+// The routine that runs a screen, or nullptr for a screen this build does not have.
+ScreenRoutine RoutineOf(Next next);
+
+// Hides the key line and selects the graphics page once, as the program always starts.
+void StartUp(console::Screen& screen);
+
+// Runs the program on a screen from start-up to its end; returns the exit status. A fatal error
+// shows its display here. Platform ends (console::Ended) pass through to the caller.
+int Run(console::Screen& screen);
+
+}  // namespace shell

@@ -1,0 +1,361 @@
+// Terminal bytes to the PC's key texts. An ordinary key is the one character of its code; an
+// extended key is code 0 followed by the PC keyboard's scan code, the way the PC's keyboard
+// services report keys that have no character.
+#include "terminal/key_decoder.hpp"
+
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+#include "console/cp437.hpp"
+
+namespace terminal {
+namespace {
+
+constexpr char kEscape = '\x1b';
+constexpr char kEnter = '\r';
+constexpr char kBackspace = '\b';
+
+// PC scan codes of the extended keys.
+constexpr int kShiftTab = 15;
+constexpr int kF1 = 59;  // F1..F10 are 59..68
+constexpr int kHome = 71;
+constexpr int kUp = 72;
+constexpr int kPageUp = 73;
+constexpr int kLeft = 75;
+constexpr int kRight = 77;
+constexpr int kEnd = 79;
+constexpr int kDown = 80;
+constexpr int kPageDown = 81;
+constexpr int kInsert = 82;
+constexpr int kDelete = 83;
+constexpr int kF11 = 133;
+constexpr int kF12 = 134;
+
+// No terminal sends a key sequence this long; a longer one is noise and is skipped.
+constexpr std::size_t kMaxSequence = 32;
+
+KeyText Plain(char c) {
+  return KeyText(1, c);
+}
+KeyText Extended(int scan) {
+  return KeyText{'\0', static_cast<char>(scan)};
+}
+
+// What the bytes at the front of the pending input make.
+struct Step {
+  enum Kind { kKey, kDrop, kNeedMore, kOverlong } kind;
+  std::size_t length = 0;  // bytes used up (for kNeedMore: all that are there)
+  KeyText key;
+};
+
+Step Key(std::size_t length, KeyText key) {
+  return {Step::kKey, length, std::move(key)};
+}
+Step Drop(std::size_t length) {
+  return {Step::kDrop, length, {}};
+}
+Step NeedMore() {
+  return {Step::kNeedMore, 0, {}};
+}
+
+bool IsFinal(unsigned char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+bool IsParameter(unsigned char c) {
+  return c >= 0x30 && c <= 0x3F;
+}
+bool IsIntermediate(unsigned char c) {
+  return c >= 0x20 && c <= 0x2F;
+}
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The cursor keys share their final letter between CSI and SS3. rxvt sends the lower-case
+// letters for shifted (CSI) and control (SS3) arrows.
+int CursorScan(char final) {
+  switch (final) {
+    case 'A':
+    case 'a':
+      return kUp;
+    case 'B':
+    case 'b':
+      return kDown;
+    case 'C':
+    case 'c':
+      return kRight;
+    case 'D':
+    case 'd':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    default:
+      return 0;
+  }
+}
+
+// The VT220 key numbers of ESC [ n ~ (gaps at 9, 10, 16 and 22 are unused).
+constexpr int kNumberedKeys[] = {
+    0,       kHome,   kInsert, kDelete, kEnd,    kPageUp, kPageDown, kHome, kEnd,
+    0,       0,       kF1,     kF1 + 1, kF1 + 2, kF1 + 3, kF1 + 4,   0,     kF1 + 5,
+    kF1 + 6, kF1 + 7, kF1 + 8, kF1 + 9, 0,       kF11,    kF12,
+};
+
+static_assert(std::size(kNumberedKeys) == 25);
+
+int NumberedKeyScan(int number) {
+  if (number < 0 || number >= static_cast<int>(std::size(kNumberedKeys))) return 0;
+  return kNumberedKeys[number];
+}
+
+// The first parameter of a CSI, or -1 when it is missing or not a plain number.
+int FirstNumber(std::string_view params) {
+  int number = 0;
+  std::size_t i = 0;
+  for (; i < params.size() && params[i] >= '0' && params[i] <= '9'; ++i) {
+    if (number > 999) return -1;
+    number = number * 10 + (params[i] - '0');
+  }
+  if (i == 0 || (i < params.size() && params[i] != ';' && params[i] != ':')) return -1;
+  return number;
+}
+
+std::optional<KeyText> CsiKey(std::string_view params, char final) {
+  // A private marker (< = > ?) opens reports (mouse, device attributes), never keys.
+  if (!params.empty() && params[0] >= '<') return std::nullopt;
+  if (const int scan = CursorScan(final)) return Extended(scan);
+  switch (final) {
+    case 'Z':
+      return Extended(kShiftTab);
+    case '~':
+    case '^':  // rxvt: with Control
+    case '@':  // rxvt: with Control and Shift
+    case '$':  // rxvt: with Shift
+      if (const int scan = NumberedKeyScan(FirstNumber(params))) return Extended(scan);
+      return std::nullopt;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      // F1..F4 with a modifier, "1;5P". Without the "1;" it is a report, such as the cursor
+      // position (ESC [ row ; column R).
+      if (params.size() > 2 && params.substr(0, 2) == "1;") return Extended(kF1 + (final - 'P'));
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<KeyText> Ss3Key(char final) {
+  if (const int scan = CursorScan(final)) return Extended(scan);
+  // The keypad in application mode: p..y are its digits.
+  if (final >= 'p' && final <= 'y') return Plain(static_cast<char>('0' + (final - 'p')));
+  switch (final) {
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return Extended(kF1 + (final - 'P'));
+    case 'M':
+      return Plain(kEnter);  // the keypad's Enter
+    case 'j':
+      return Plain('*');
+    case 'k':
+      return Plain('+');
+    case 'l':
+      return Plain(',');
+    case 'm':
+      return Plain('-');
+    case 'n':
+      return Plain('.');
+    case 'o':
+      return Plain('/');
+    case 'X':
+      return Plain('=');
+    default:
+      return std::nullopt;
+  }
+}
+
+// bytes begins with ESC.
+Step ParseEscape(std::string_view bytes) {
+  if (bytes.size() < 2) return NeedMore();
+  const char introducer = bytes[1];
+  // Escape then a key typed right after it (or a second Escape, considered anew).
+  if (introducer != '[' && introducer != 'O') return Key(1, Plain(kEscape));
+
+  // The Linux console sends F1..F5 as ESC [ [ A..E.
+  if (introducer == '[' && bytes.size() >= 3 && bytes[2] == '[') {
+    if (bytes.size() < 4) return NeedMore();
+    const char letter = bytes[3];
+    if (letter >= 'A' && letter <= 'E') return Key(4, Extended(kF1 + (letter - 'A')));
+    return Drop(IsFinal(static_cast<unsigned char>(letter)) ? 4 : 3);
+  }
+
+  // ESC [ or ESC O, parameters, intermediates, one final byte.
+  bool intermediates = false;
+  bool misordered = false;
+  std::size_t i = 2;
+  for (;; ++i) {
+    if (i >= kMaxSequence) return {Step::kOverlong, i, {}};
+    if (i >= bytes.size()) return NeedMore();
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    // rxvt ends a shifted numbered key with '$', which is otherwise an intermediate.
+    if (c == '$' && introducer == '[' && AllDigits(bytes.substr(2, i - 2))) break;
+    if (IsFinal(c)) break;
+    if (IsParameter(c)) {
+      misordered = misordered || intermediates;
+    } else if (IsIntermediate(c)) {
+      intermediates = true;
+    } else {
+      // A control or high byte cuts the sequence short; that byte starts afresh.
+      return Drop(i);
+    }
+  }
+  const char final = bytes[i];
+  std::size_t length = i + 1;
+  const std::string_view params = bytes.substr(2, i - 2);
+
+  // An X10 mouse report, ESC [ M, carries three raw bytes after it.
+  if (introducer == '[' && final == 'M' && params.empty()) {
+    if (bytes.size() < length + 3) return NeedMore();
+    return Drop(length + 3);
+  }
+  if (intermediates || misordered) return Drop(length);
+  std::optional<KeyText> key = introducer == '[' ? CsiKey(params, final) : Ss3Key(final);
+  if (!key) return Drop(length);
+  return Key(length, std::move(*key));
+}
+
+// bytes begins with a byte from 0x80 up.
+Step ParseUtf8(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t character = 0;
+  // The range of the second byte that keeps the character short-form and off the surrogates.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    character = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    character = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    character = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return Drop(1);
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return NeedMore();
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < low || c > high) return Drop(i);  // that byte starts afresh
+    low = 0x80;
+    high = 0xBF;
+    character = (character << 6) | (c & 0x3Fu);
+  }
+  const int code = console::CodeOfGlyph(character);
+  // A picture of a control code (♪ is 13, ← is 27) would act as Enter or Escape; a typed
+  // character only ever stands for itself, so those are dropped like characters without a code.
+  if (code < 32) return Drop(length);
+  return Key(length, Plain(static_cast<char>(code)));
+}
+
+Step ParseOrdinary(unsigned char byte) {
+  switch (byte) {
+    case 0:
+      return Drop(1);  // a lone code 0 would read as the first half of an extended key
+    case '\r':
+    case '\n':
+      return Key(1, Plain(kEnter));
+    case '\b':
+    case 0x7F:
+      return Key(1, Plain(kBackspace));
+    default:
+      return Key(1, Plain(static_cast<char>(byte)));
+  }
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(bool utf8, Millis escape_delay) : utf8_(utf8), escape_delay_(escape_delay) {}
+
+void KeyDecoder::Feed(std::string_view bytes, Millis now) {
+  // What was held has already timed out: new bytes cannot complete it.
+  ResolveIfDue(now);
+  if (bytes.empty()) return;
+  pending_.append(bytes);
+  pending_since_ = now;
+  Decode(false);
+}
+
+std::optional<KeyText> KeyDecoder::Next(Millis now) {
+  ResolveIfDue(now);
+  if (keys_.empty()) return std::nullopt;
+  KeyText key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+std::optional<Millis> KeyDecoder::Deadline() const {
+  if (pending_.empty() && !discarding_) return std::nullopt;
+  return pending_since_ + escape_delay_;
+}
+
+void KeyDecoder::Clear() {
+  pending_.clear();
+  keys_.clear();
+  discarding_ = false;
+}
+
+void KeyDecoder::ResolveIfDue(Millis now) {
+  if (const std::optional<Millis> due = Deadline(); due && now >= *due) Decode(true);
+}
+
+void KeyDecoder::Decode(bool flush) {
+  const std::string_view all = pending_;
+  std::size_t i = 0;
+  while (i < all.size()) {
+    const std::string_view rest = all.substr(i);
+    const auto byte = static_cast<unsigned char>(rest[0]);
+    if (discarding_) {
+      if (byte >= 0x20 && byte <= 0x7E) {
+        discarding_ = !IsFinal(byte);
+        ++i;
+        continue;
+      }
+      discarding_ = false;
+    }
+    Step step = byte == 0x1B  ? ParseEscape(rest)
+                : byte < 0x80 ? ParseOrdinary(byte)
+                : utf8_       ? ParseUtf8(rest)
+                              : Drop(1);
+    if (step.kind == Step::kNeedMore) {
+      if (!flush) break;
+      // Nothing came within the delay: a lone ESC was the Escape key, and the start of a longer
+      // sequence or character is dropped.
+      if (rest.size() == 1 && byte == 0x1B) keys_.push_back(Plain(kEscape));
+      i = all.size();
+      break;
+    }
+    if (step.kind == Step::kKey) keys_.push_back(std::move(step.key));
+    if (step.kind == Step::kOverlong) discarding_ = true;
+    i += step.length;
+  }
+  pending_.erase(0, i);
+  if (flush) discarding_ = false;
+}
+
+}  // namespace terminal

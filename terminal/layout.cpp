@@ -1,0 +1,90 @@
+#include "terminal/layout.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace terminal {
+namespace {
+
+// PC colour numbers in ANSI order (the PC counts blue, green, cyan, red; ANSI red, green, ...).
+constexpr std::array<int, 8> kAnsiOfPc{0, 4, 2, 6, 1, 5, 3, 7};
+
+// The nearest entries of the 256-colour palette to the PC's 16 colours (VGA values: 0, 170, 85
+// and 255 per channel). Light grey as a background is taken one step darker, so that the bright
+// white highlight on it stays clearly readable.
+constexpr std::array<int, 16> kPalette256{16, 19, 34, 37, 124, 127, 130, 248,
+                                          240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int kLightGreyBackground256 = 244;
+
+constexpr int kWhite = 15;
+constexpr int kLightGrey = 7;
+
+bool BlankCode(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
+
+}  // namespace
+
+CellStyle StyleOf(int foreground, int background, ColourDepth depth, console::DisplayMode mode) {
+  if (mode == console::DisplayMode::GraphicsPage) {
+    foreground = foreground == 0 ? 0 : kWhite;
+    background = 0;
+  }
+  CellStyle style;
+  switch (depth) {
+    case ColourDepth::None:
+      // Without colour a lit background shows as reverse video, a bright foreground as bold.
+      style.reverse = background != 0;
+      style.bold = foreground >= 8;
+      return style;
+    case ColourDepth::TwoFiftySix:
+      style.foreground = kPalette256[foreground];
+      style.background =
+          background == kLightGrey ? kLightGreyBackground256 : kPalette256[background];
+      return style;
+    case ColourDepth::Sixteen:
+    case ColourDepth::Eight:
+      break;
+  }
+  // With the terminal's own palette, white or grey on light grey is too faint to read in most
+  // palettes: such text is drawn in black on the grey, the bright kind in bold.
+  if (background == kLightGrey && (foreground == kLightGrey || foreground == kWhite)) {
+    style.foreground = 0;
+    style.background = kAnsiOfPc[kLightGrey];
+    style.bold = foreground == kWhite;
+    return style;
+  }
+  style.background = kAnsiOfPc[background];
+  if (depth == ColourDepth::Sixteen) {
+    style.foreground = kAnsiOfPc[foreground & 7] + (foreground & 8);
+  } else {
+    style.foreground = kAnsiOfPc[foreground & 7];
+    style.bold = foreground >= 8;
+  }
+  return style;
+}
+
+bool RowIsBlank(const console::Frame& frame, int row) {
+  for (int column = 1; column <= console::kColumns; ++column) {
+    const console::Cell& cell = frame.at(row, column);
+    if (!BlankCode(cell.code) || cell.background != 0) return false;
+  }
+  return true;
+}
+
+int FirstVisibleRow(const console::Frame& frame, int terminal_rows) {
+  const int hidden = console::kRows - terminal_rows;
+  if (hidden <= 0) return 1;
+  // The rows that must be seen: the cursor's and every row that is not blank.
+  int first_needed = frame.cursor_row;
+  int last_needed = frame.cursor_row;
+  for (int row = 1; row <= console::kRows; ++row) {
+    if (RowIsBlank(frame, row)) continue;
+    first_needed = std::min(first_needed, row);
+    last_needed = std::max(last_needed, row);
+  }
+  if (last_needed <= terminal_rows) return 1;
+  if (last_needed - first_needed < terminal_rows) return last_needed - terminal_rows + 1;
+  // Not all of it fits: keep the cursor in view, as near the top as it allows.
+  return frame.cursor_row <= terminal_rows ? 1 : frame.cursor_row - terminal_rows + 1;
+}
+
+}  // namespace terminal

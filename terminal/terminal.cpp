@@ -1,0 +1,473 @@
+#include "terminal/terminal.hpp"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.hpp"
+#include "console/fatal.hpp"
+#include "console/screen.hpp"
+#include "terminal/key_decoder.hpp"
+#include "terminal/layout.hpp"
+
+namespace terminal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInputClosedStatus = 1;
+constexpr int kUnexpectedErrorStatus = 70;
+constexpr Millis kDefaultEscapeDelay{25};
+// How long the fatal-error display stands before keys typed ahead are dropped.
+constexpr Millis kTypeAheadPause{400};
+constexpr int kMinimumRows = console::kRows - 1;
+
+// Signals reach the one thread through a pipe that every wait watches.
+int g_signal_pipe[2] = {-1, -1};
+
+void OnSignal(int number) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(number);
+  [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+// What a crash needs to give the user a usable terminal back: only async-signal-safe calls.
+termios g_shell_modes{};
+bool g_have_shell_modes = false;
+std::array<char, 256> g_restore_sequence{};
+std::size_t g_restore_length = 0;
+
+void OnCrash(int number) {
+  if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
+  [[maybe_unused]] const ssize_t written =
+      write(STDOUT_FILENO, g_restore_sequence.data(), g_restore_length);
+  signal(number, SIG_DFL);
+  raise(number);
+}
+
+void SetHandler(int number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(number, &action, nullptr);
+}
+
+constexpr std::array kHandledSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+Millis Now() {
+  return std::chrono::duration_cast<Millis>(Clock::now().time_since_epoch());
+}
+
+Millis EscapeDelayFromEnvironment() {
+  // A user's own ESCDELAY (milliseconds, as curses reads it) is respected.
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kDefaultEscapeDelay;
+  long value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kDefaultEscapeDelay;
+    value = std::min(value * 10 + (*p - '0'), 60000L);
+  }
+  return Millis{value};
+}
+
+bool NoColourRequested() {
+  const char* text = std::getenv("NO_COLOR");
+  return text != nullptr && *text != '\0';
+}
+
+void AppendCapability(std::string& out, const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value != nullptr && value != reinterpret_cast<char*>(-1)) out += value;
+}
+
+class TerminalConsole final : public console::KeySource,
+                              public console::Presenter,
+                              public console::Sound {
+ public:
+  TerminalConsole() = default;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+  ~TerminalConsole() override { Close(); }
+
+  bool Open(std::string& error);
+  void Close();
+
+  console::KeyText Poll() override;
+  console::KeyText Wait() override;
+  void DiscardTypeAhead() override;
+  void Present(const console::Frame& frame) override;
+  void Beep() override;
+  void Tone(double frequency_hz, double ticks) override;
+
+ private:
+  void HandleSignals();
+  void Suspend();
+  void Resize();
+  // Reads what the terminal has sent; false when its input has ended.
+  bool ReadInput();
+  void ReadAvailable();
+  void Draw(bool force);
+  void DrawFrame();
+  void DrawNotice();
+  void StyleCell(const console::Cell& cell, console::DisplayMode mode, attr_t& attrs,
+                 short& pair);
+  short PairOf(int foreground, int background);
+
+  bool open_ = false;
+  SCREEN* curses_ = nullptr;
+  bool utf8_ = false;
+  ColourDepth depth_ = ColourDepth::None;
+  KeyDecoder decoder_{false, kDefaultEscapeDelay};
+  std::array<wchar_t, 256> glyphs_{};
+
+  console::Frame frame_{};
+  bool have_frame_ = false;
+  console::Frame drawn_{};
+  bool drawn_valid_ = false;
+  int drawn_lines_ = 0;
+  int drawn_columns_ = 0;
+
+  std::array<short, 256 * 256> pairs_{};  // by terminal foreground and background index
+  short next_pair_ = 1;
+};
+
+bool TerminalConsole::Open(std::string& error) {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    error = "needs a terminal: start it in a terminal window or on a console";
+    return false;
+  }
+  // Glyphs follow the user's character set; numbers never follow a locale.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  if (pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot set up signal handling: ") + std::strerror(errno);
+    return false;
+  }
+  g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
+  // Installed before curses starts, so that curses keeps its own handlers out.
+  for (int number : kHandledSignals) SetHandler(number, OnSignal);
+
+  const char* type = std::getenv("TERM");
+  curses_ = newterm(nullptr, stdout, stdin);
+  if (curses_ == nullptr) {
+    error = std::string("cannot use the terminal type '") + (type != nullptr ? type : "") +
+            "': set TERM to a type this system knows";
+    for (int number : kHandledSignals) SetHandler(number, SIG_DFL);
+    close(g_signal_pipe[0]);
+    close(g_signal_pipe[1]);
+    return false;
+  }
+  open_ = true;
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);  // keys are decoded here, from the bytes
+  meta(stdscr, TRUE);
+  typeahead(-1);          // curses never reads the keyboard
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, FALSE);
+
+  std::string restore;
+  AppendCapability(restore, "sgr0");
+  AppendCapability(restore, "cnorm");
+  AppendCapability(restore, "rmcup");
+  g_restore_length = std::min(restore.size(), g_restore_sequence.size());
+  std::memcpy(g_restore_sequence.data(), restore.data(), g_restore_length);
+  for (int number : kCrashSignals) SetHandler(number, OnCrash);
+
+  if (!NoColourRequested() && has_colors()) {
+    start_color();
+    if (COLORS >= 256) {
+      depth_ = ColourDepth::TwoFiftySix;
+    } else if (COLORS >= 16) {
+      depth_ = ColourDepth::Sixteen;
+    } else if (COLORS >= 8) {
+      depth_ = ColourDepth::Eight;
+    }
+  }
+
+  for (int code = 0; code < 256; ++code) {
+    const char32_t glyph = console::GlyphOf(static_cast<std::uint8_t>(code));
+    const auto wide = static_cast<wchar_t>(glyph);
+    glyphs_[code] = utf8_ && wcwidth(wide) == 1
+                        ? wide
+                        : static_cast<wchar_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
+  }
+  decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
+  return true;
+}
+
+void TerminalConsole::Close() {
+  if (!open_) return;
+  open_ = false;
+  endwin();
+  delscreen(curses_);
+  curses_ = nullptr;
+  for (int number : kHandledSignals) SetHandler(number, SIG_DFL);
+  for (int number : kCrashSignals) SetHandler(number, SIG_DFL);
+  close(g_signal_pipe[0]);
+  close(g_signal_pipe[1]);
+  g_signal_pipe[0] = g_signal_pipe[1] = -1;
+}
+
+void TerminalConsole::HandleSignals() {
+  unsigned char buffer[64];
+  int end_status = 0;
+  bool resized = false;
+  for (;;) {
+    const ssize_t n = read(g_signal_pipe[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      switch (buffer[i]) {
+        case SIGWINCH:
+        case SIGCONT:
+          resized = true;
+          break;
+        case SIGTSTP:
+          Suspend();
+          resized = true;
+          break;
+        default:
+          end_status = 128 + buffer[i];
+          break;
+      }
+    }
+  }
+  if (end_status != 0) throw console::Ended{end_status};
+  if (resized) Resize();
+}
+
+void TerminalConsole::Suspend() {
+  endwin();
+  SetHandler(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Here the shell's fg has continued the program.
+  SetHandler(SIGTSTP, OnSignal);
+}
+
+void TerminalConsole::Resize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  clearok(curscr, TRUE);
+  Draw(true);
+}
+
+bool TerminalConsole::ReadInput() {
+  char buffer[4096];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0) {
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Now());
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  return false;
+}
+
+void TerminalConsole::ReadAvailable() {
+  for (;;) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0 || (input.revents & POLLIN) == 0) return;
+    if (!ReadInput()) return;
+  }
+}
+
+console::KeyText TerminalConsole::Poll() {
+  HandleSignals();
+  ReadAvailable();
+  if (auto key = decoder_.Next(Now())) return *key;
+  return {};
+}
+
+console::KeyText TerminalConsole::Wait() {
+  for (;;) {
+    HandleSignals();
+    if (auto key = decoder_.Next(Now())) return *key;
+    int timeout = -1;
+    if (auto deadline = decoder_.Deadline()) {
+      timeout = static_cast<int>(std::max<long>(0, (*deadline - Now()).count()) + 1);
+    }
+    std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}}};
+    const int ready = poll(waits.data(), waits.size(), timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      throw console::Ended{kInputClosedStatus};
+    }
+    if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && !ReadInput()) {
+      // The terminal has gone: end rather than wait on input that cannot come.
+      throw console::Ended{kInputClosedStatus};
+    }
+  }
+}
+
+void TerminalConsole::DiscardTypeAhead() {
+  const Millis until = Now() + kTypeAheadPause;
+  for (Millis now = Now(); now < until; now = Now()) {
+    pollfd signals{g_signal_pipe[0], POLLIN, 0};
+    poll(&signals, 1, static_cast<int>((until - now).count()));
+    HandleSignals();
+  }
+  ReadAvailable();
+  decoder_.Clear();
+}
+
+void TerminalConsole::Present(const console::Frame& frame) {
+  frame_ = frame;
+  have_frame_ = true;
+  Draw(false);
+}
+
+short TerminalConsole::PairOf(int foreground, int background) {
+  short& pair = pairs_[static_cast<std::size_t>(foreground) * 256 + static_cast<std::size_t>(background)];
+  if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ < SHRT_MAX) {
+    init_pair(next_pair_, static_cast<short>(foreground), static_cast<short>(background));
+    pair = next_pair_++;
+  }
+  return pair;
+}
+
+void TerminalConsole::StyleCell(const console::Cell& cell, console::DisplayMode mode,
+                                attr_t& attrs, short& pair) {
+  const CellStyle style = StyleOf(cell.foreground, cell.background, depth_, mode);
+  attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.reverse) attrs |= A_REVERSE;
+  pair = style.foreground >= 0 ? PairOf(style.foreground, style.background) : 0;
+}
+
+void TerminalConsole::DrawFrame() {
+  const int rows = std::min(LINES, console::kRows);
+  const int first = FirstVisibleRow(frame_, rows);
+  for (int line = 0; line < rows; ++line) {
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const console::Cell& cell = frame_.at(first + line, column);
+      attr_t attrs = A_NORMAL;
+      short pair = 0;
+      StyleCell(cell, frame_.mode, attrs, pair);
+      const wchar_t text[2] = {glyphs_[cell.code], L'\0'};
+      cchar_t styled;
+      setcchar(&styled, text, attrs, pair, nullptr);
+      // The bottom-right cell reports that the cursor cannot advance; the cell is set all the same.
+      mvwadd_wch(stdscr, line, column - 1, &styled);
+    }
+  }
+  curs_set(1);
+  wmove(stdscr, frame_.cursor_row - first, frame_.cursor_column - 1);
+}
+
+void TerminalConsole::DrawNotice() {
+  const std::string notice[] = {
+      "DORVANTIX needs a terminal of 80 columns and 25 rows (24 rows will do).",
+      "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) +
+          " rows.",
+      "Please make it larger.",
+  };
+  curs_set(0);
+  int row = 0;
+  for (const std::string& line : notice) {
+    // Word-wrapped to the width there is.
+    std::string_view rest = line;
+    while (!rest.empty() && row < LINES) {
+      std::size_t cut = rest.size();
+      if (cut > static_cast<std::size_t>(COLS)) {
+        cut = rest.rfind(' ', static_cast<std::size_t>(COLS));
+        if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(COLS);
+      }
+      mvwaddnstr(stdscr, row++, 0, rest.data(), static_cast<int>(cut));
+      rest.remove_prefix(cut);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+  }
+}
+
+void TerminalConsole::Draw(bool force) {
+  if (!have_frame_) return;
+  const bool size_changed = LINES != drawn_lines_ || COLS != drawn_columns_;
+  if (!force && !size_changed && drawn_valid_ && drawn_ == frame_) return;
+  if (size_changed || force) werase(stdscr);
+  if (COLS < console::kColumns || LINES < kMinimumRows) {
+    DrawNotice();
+  } else {
+    DrawFrame();
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  drawn_ = frame_;
+  drawn_valid_ = true;
+  drawn_lines_ = LINES;
+  drawn_columns_ = COLS;
+}
+
+void TerminalConsole::Beep() { beep(); }
+
+void TerminalConsole::Tone(double frequency_hz, double ticks) {
+  char sequence[96];
+  int length = 0;
+  const char* type = std::getenv("TERM");
+  const int hz = static_cast<int>(frequency_hz + 0.5);
+  if (type != nullptr && std::strncmp(type, "linux", 5) == 0) {
+    // The Linux console's bell at the tone's pitch and length, then its own pitch and length again.
+    const int ms = static_cast<int>(ticks * 1000.0 / 18.2 + 0.5);
+    length = std::snprintf(sequence, sizeof sequence, "\033[10;%d]\033[11;%d]\a\033[10]\033[11]", hz,
+                           ms);
+  } else if (std::getenv("XTERM_VERSION") != nullptr) {
+    // xterm plays notes (DECPS): its lowest note, for the tone's length in 1/32 seconds.
+    const int thirty_seconds = std::max(1, static_cast<int>(ticks * 32.0 / 18.2 + 0.5));
+    length = std::snprintf(sequence, sizeof sequence, "\033[3;%d;1,~", thirty_seconds);
+  }
+  if (length > 0) {
+    [[maybe_unused]] const ssize_t written =
+        write(STDOUT_FILENO, sequence, static_cast<std::size_t>(length));
+  }
+}
+
+}  // namespace
+
+int RunOnTerminal(const std::function<int(console::Screen&)>& program) {
+  TerminalConsole terminal;
+  std::string error;
+  if (!terminal.Open(error)) {
+    std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
+    return kNoTerminalStatus;
+  }
+  int status = 0;
+  try {
+    console::Screen screen(terminal, terminal, &terminal);
+    status = program(screen);
+  } catch (const console::Ended& end) {
+    status = end.status;
+  } catch (const std::exception& failure) {
+    terminal.Close();
+    std::fprintf(stderr, "dorvantix: %s\n", failure.what());
+    return kUnexpectedErrorStatus;
+  }
+  terminal.Close();
+  return status;
+}
+
+}  // namespace terminal

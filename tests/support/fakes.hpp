@@ -1,0 +1,91 @@
+// Test doubles for the console's platform: a scripted keyboard, a sound log, a frame counter.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/screen.hpp"
+
+namespace testing_support {
+
+// Raised when a screen waits for a key after the script has run out.
+struct ScriptExhausted {};
+
+// Keys typed ahead, in order. A pause mark stands for time passing: keys after it were typed
+// later, so a poll before it sees nothing waiting, and dropping the type-ahead stops at it.
+class ScriptedKeys : public console::KeySource {
+ public:
+  ScriptedKeys() = default;
+  ScriptedKeys(std::initializer_list<std::string> keys) {
+    for (const auto& k : keys) Type(k);
+  }
+  // Each character of text is one key; use Type for a two-character extended key.
+  ScriptedKeys& Keys(const std::string& text) {
+    for (char c : text) queue_.push_back(std::string(1, c));
+    return *this;
+  }
+  ScriptedKeys& Type(const std::string& key) {
+    queue_.push_back(key);
+    return *this;
+  }
+  ScriptedKeys& Pause() {
+    queue_.push_back(kPause);
+    return *this;
+  }
+
+  console::KeyText Poll() override {
+    if (queue_.empty()) return {};
+    std::string key = queue_.front();
+    queue_.pop_front();
+    return key == kPause ? std::string() : key;
+  }
+  console::KeyText Wait() override {
+    ++waits;
+    while (!queue_.empty() && queue_.front() == kPause) queue_.pop_front();
+    if (queue_.empty()) throw ScriptExhausted{};
+    std::string key = queue_.front();
+    queue_.pop_front();
+    return key;
+  }
+  void DiscardTypeAhead() override {
+    ++discards;
+    while (!queue_.empty() && queue_.front() != kPause) queue_.pop_front();
+  }
+  std::size_t Left() const { return queue_.size(); }
+
+  int waits = 0;
+  int discards = 0;
+
+ private:
+  inline static const std::string kPause = std::string("\xff\xffpause", 7);
+  std::deque<std::string> queue_;
+};
+
+struct SoundLog : console::Sound {
+  void Beep() override { events.push_back("beep"); }
+  void Tone(double hz, double ticks) override {
+    events.push_back("tone " + std::to_string(static_cast<int>(hz)) + " " +
+                     std::to_string(static_cast<int>(ticks)));
+  }
+  std::vector<std::string> events;
+};
+
+struct FrameLog : console::Presenter {
+  void Present(const console::Frame& frame) override { frames.push_back(frame); }
+  std::vector<console::Frame> frames;
+};
+
+// A screen with its scripted keyboard and sound log, for tests.
+struct Console {
+  ScriptedKeys keys;
+  SoundLog sound;
+  console::Screen screen{keys, sound};
+};
+
+// A row of the screen as UTF-8, for readable assertions.
+std::string RowUtf8(const console::Screen& screen, int row);
+// The row with trailing blanks removed.
+std::string RowTrimmed(const console::Screen& screen, int row);
+
+}  // namespace testing_support
