@@ -103,9 +103,15 @@ struct Reading {
   std::size_t end = 0;  // the index behind the number, its type character included
 };
 
-bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsInnerBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsTypeCharacter(char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
+bool IsLeadingBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+bool IsInnerBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool IsTypeCharacter(char c) {
+  return c == '!' || c == '#' || c == '%' || c == '&';
+}
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -261,6 +267,7 @@ class NumberReader {
 }  // namespace
 
 DecimalDigits DecimalExpansion(double magnitude) {
+  if (!std::isfinite(magnitude)) FatalError(message::Overflow, "DecimalExpansion");
   DecimalDigits number;
   if (magnitude == 0) {
     number.digits = "0";
@@ -312,8 +319,12 @@ void RoundDigits(DecimalDigits& number, int count) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 }
 
-Text NumberToText(float value) { return PrintForm(value, kSinglePrintDigits, 'E'); }
-Text NumberToText(double value) { return PrintForm(value, kDoublePrintDigits, 'D'); }
+Text NumberToText(float value) {
+  return PrintForm(value, kSinglePrintDigits, 'E');
+}
+Text NumberToText(double value) {
+  return PrintForm(value, kDoublePrintDigits, 'D');
+}
 
 void PrintNumber(Screen& screen, float value, bool line_end) {
   screen.PrintText(NumberToText(value) + " ", line_end);
@@ -323,8 +334,12 @@ void PrintNumber(Screen& screen, double value, bool line_end) {
   screen.PrintText(NumberToText(value) + " ", line_end);
 }
 
-Text HexText(double value) { return DigitsInBase(ToWord(value, "HexText"), 16); }
-Text OctalText(double value) { return DigitsInBase(ToWord(value, "OctalText"), 8); }
+Text HexText(double value) {
+  return DigitsInBase(ToWord(value, "HexText"), 16);
+}
+Text OctalText(double value) {
+  return DigitsInBase(ToWord(value, "OctalText"), 8);
+}
 
 double TextToNumber(std::string_view text) {
   const Reading reading = NumberReader(text).Read();
@@ -332,8 +347,12 @@ double TextToNumber(std::string_view text) {
   return reading.value == 0 ? 0.0 : reading.value;
 }
 
-float FloorValue(float value) { return std::floor(value); }
-double FloorValue(double value) { return std::floor(value); }
+float FloorValue(float value) {
+  return std::floor(value);
+}
+double FloorValue(double value) {
+  return std::floor(value);
+}
 
 int RoundToInteger(double value) {
   if (!std::isfinite(value)) FatalError(message::Overflow, "RoundToInteger");

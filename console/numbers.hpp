@@ -21,9 +21,10 @@ struct DecimalDigits {
   std::string digits;
   int exponent = 0;  // the power of ten of the first digit
 };
-DecimalDigits DecimalExpansion(double magnitude);
+DecimalDigits DecimalExpansion(double magnitude);  // an infinity or NaN is fatal ("Overflow")
 // Keeps count significant digits, rounding half up (a carry out of a run of 9s gives "1" one
-// place higher), and drops trailing zeros again; count <= 0 keeps places above the first digit.
+// place higher), and drops trailing zeros again. Count 0 keeps only the place above the first
+// digit (it becomes 1 or 0 there), a negative count leaves zero.
 void RoundDigits(DecimalDigits& number, int count);
 
 // The print form of a number: a sign character (blank or "-") and 7 (float) or 16 (double)
@@ -59,8 +60,8 @@ TypedNumber ReadTypedNumber(std::string_view line);
 
 // A value printed through a template keeps its precision, which picks E or D in exponent forms.
 struct TemplateValue {
-  TemplateValue(float v) : value(v), is_double(false) {}   // NOLINT(google-explicit-constructor)
-  TemplateValue(double v) : value(v), is_double(true) {}   // NOLINT(google-explicit-constructor)
+  TemplateValue(float v) : value(v), is_double(false) {}  // NOLINT(google-explicit-constructor)
+  TemplateValue(double v) : value(v), is_double(true) {}  // NOLINT(google-explicit-constructor)
   double value;
   bool is_double;
 };
@@ -71,7 +72,7 @@ struct TemplateField {
   std::size_t length = 0;  // characters of the template the field covers
   int before_point = 0;    // b: the "#" and "," positions before the point
   bool has_point = false;
-  int after_point = 0;     // d
+  int after_point = 0;  // d
   bool grouping = false;
   int Width() const { return before_point + (has_point ? 1 + after_point : 0); }
 };

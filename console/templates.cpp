@@ -63,8 +63,7 @@ OutputTemplate::OutputTemplate(std::string_view text) : text_(text) {
   const std::size_t size = text_.size();
   std::size_t i = 0;
   while (i < size) {
-    const bool starts =
-        text_[i] == '#' || (text_[i] == '.' && i + 1 < size && text_[i + 1] == '#');
+    const bool starts = text_[i] == '#' || (text_[i] == '.' && i + 1 < size && text_[i + 1] == '#');
     if (!starts) {
       ++i;
       continue;
@@ -85,7 +84,8 @@ OutputTemplate::OutputTemplate(std::string_view text) : text_(text) {
       }
     }
     field.length = i - field.start;
-    if (field.Width() >= kFieldWidthLimit) FatalError(message::IllegalFunctionCall, "OutputTemplate");
+    if (field.Width() >= kFieldWidthLimit)
+      FatalError(message::IllegalFunctionCall, "OutputTemplate");
     fields_.push_back(field);
   }
 }

@@ -20,12 +20,11 @@ TEST(Cp437, GlyphsOfCodesThatAreEasyToConfuse) {
     char32_t glyph;
   };
   const std::vector<Case> cases = {
-      {0, U' '},   {1, U'☺'},   {7, U'•'},      {8, U'◘'},   {13, U'♪'},  {27, U'←'},
-      {32, U' '},  {65, U'A'},  {126, U'~'},    {127, U'⌂'}, {128, U'Ç'}, {155, U'¢'},
-      {158, U'₧'}, {176, U'░'}, {179, U'│'},    {186, U'║'}, {187, U'╗'}, {188, U'╝'},
-      {196, U'─'}, {200, U'╚'}, {201, U'╔'},    {205, U'═'}, {219, U'█'}, {224, U'α'},
-      {225, U'ß'}, {227, U'π'}, {230, U'\xB5'}, {234, U'Ω'}, {237, U'φ'}, {238, U'ε'},
-      {249, U'∙'}, {250, U'·'}, {254, U'■'},    {255, U' '},
+      {0, U' '},   {1, U'☺'},   {7, U'•'},   {8, U'◘'},   {13, U'♪'},  {27, U'←'},     {32, U' '},
+      {65, U'A'},  {126, U'~'}, {127, U'⌂'}, {128, U'Ç'}, {155, U'¢'}, {158, U'₧'},    {176, U'░'},
+      {179, U'│'}, {186, U'║'}, {187, U'╗'}, {188, U'╝'}, {196, U'─'}, {200, U'╚'},    {201, U'╔'},
+      {205, U'═'}, {219, U'█'}, {224, U'α'}, {225, U'ß'}, {227, U'π'}, {230, U'\xB5'}, {234, U'Ω'},
+      {237, U'φ'}, {238, U'ε'}, {249, U'∙'}, {250, U'·'}, {254, U'■'}, {255, U' '},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -64,7 +63,7 @@ TEST(Cp437, CodeOfOtherSpellingsAndOfCharactersWithoutACode) {
       {0x2211, 228},  // ∑
       {0x20AC, -1},   // €
       {0x00C0, -1},   // À
-      {0x0000, -1},   {0x000D, -1}, {0x007F, -1}, {0xFFFD, -1}, {0x1F600, -1},
+      {0x0000, -1},  {0x000D, -1}, {0x007F, -1}, {0xFFFD, -1}, {0x1F600, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<std::uint32_t>(c.character));
@@ -78,7 +77,9 @@ TEST(Cp437, StandInsArePrintableAsciiAndReadAsTheGlyph) {
     const char c = AsciiStandIn(static_cast<std::uint8_t>(code));
     EXPECT_GE(c, 32);
     EXPECT_LE(c, 126);
-    if (code >= 32 && code <= 126) EXPECT_EQ(c, static_cast<char>(code));
+    if (code >= 32 && code <= 126) {
+      EXPECT_EQ(c, static_cast<char>(code));
+    }
   }
   struct Case {
     int code;

@@ -1,1 +1,281 @@
+#include "terminal/key_decoder.hpp"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using terminal::KeyDecoder;
+using terminal::KeyText;
+using terminal::Millis;
+
+constexpr Millis kDelay{25};
+
+// An extended key: code 0, then the scan code.
+KeyText Ext(int scan) {
+  return KeyText{'\0', static_cast<char>(scan)};
+}
+
+const KeyText kUp = Ext(72), kDown = Ext(80), kLeft = Ext(75), kRight = Ext(77);
+const KeyText kHome = Ext(71), kEnd = Ext(79), kPageUp = Ext(73), kPageDown = Ext(81);
+const KeyText kInsert = Ext(82), kDelete = Ext(83), kShiftTab = Ext(15);
+const KeyText kF1 = Ext(59), kF2 = Ext(60), kF3 = Ext(61), kF4 = Ext(62), kF5 = Ext(63);
+const KeyText kF6 = Ext(64), kF7 = Ext(65), kF8 = Ext(66), kF9 = Ext(67), kF10 = Ext(68);
+const KeyText kF11 = Ext(133), kF12 = Ext(134);
+const KeyText kEnter = "\r", kEscape = "\x1b", kBackspace = "\b";
+
+std::vector<KeyText> Drain(KeyDecoder& decoder, Millis now) {
+  std::vector<KeyText> keys;
+  while (auto key = decoder.Next(now)) keys.push_back(*key);
+  return keys;
+}
+
+// Shows key texts readably in failure messages.
+std::string Show(const std::vector<KeyText>& keys) {
+  std::string out;
+  for (const KeyText& key : keys) {
+    out += '[';
+    for (char c : key) out += std::to_string(static_cast<unsigned char>(c)) + ' ';
+    out += ']';
+  }
+  return out;
+}
+
+struct Case {
+  std::string bytes;
+  std::vector<KeyText> keys;
+  bool utf8 = true;
+};
+
+// Each case is fed whole, and again one byte at a time, all at one moment; then the delay passes.
+// A key must not depend on how the terminal's bytes were split between reads.
+void Check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyDecoder whole(c.utf8, kDelay);
+    whole.Feed(c.bytes, Millis{0});
+    std::vector<KeyText> keys = Drain(whole, Millis{0});
+    for (const KeyText& key : Drain(whole, kDelay)) keys.push_back(key);
+    EXPECT_EQ(Show(keys), Show(c.keys));
+    EXPECT_EQ(whole.Deadline(), std::nullopt);
+
+    KeyDecoder bytewise(c.utf8, kDelay);
+    for (char b : c.bytes) bytewise.Feed(std::string(1, b), Millis{0});
+    keys = Drain(bytewise, Millis{0});
+    for (const KeyText& key : Drain(bytewise, kDelay)) keys.push_back(key);
+    EXPECT_EQ(Show(keys), Show(c.keys)) << "fed one byte at a time";
+  }
+}
+
+TEST(KeyDecoder, OrdinaryKeys) {
+  Check({
+      {"a", {"a"}},
+      {"Zz9 ~", {"Z", "z", "9", " ", "~"}},
+      {"\r", {kEnter}},
+      {"\n", {kEnter}},
+      {"\x1bOM", {kEnter}},  // keypad Enter
+      {"\r\n", {kEnter, kEnter}},
+      {"\b", {kBackspace}},
+      {"\x7f", {kBackspace}},
+      {"\t", {"\t"}},
+      {"\x01\x03\x1a", {"\x01", "\x03", "\x1a"}},  // Ctrl-A, Ctrl-C, Ctrl-Z
+      {std::string("\0a", 2), {"a"}},              // a bare code 0 is no key
+  });
+}
+
+TEST(KeyDecoder, CursorAndEditingKeys) {
+  Check({
+      {"\x1b[A", {kUp}},
+      {"\x1b[B", {kDown}},
+      {"\x1b[C", {kRight}},
+      {"\x1b[D", {kLeft}},
+      {"\x1b[H", {kHome}},
+      {"\x1b[F", {kEnd}},
+      {"\x1bOA", {kUp}},
+      {"\x1bOB", {kDown}},
+      {"\x1bOC", {kRight}},
+      {"\x1bOD", {kLeft}},
+      {"\x1bOH", {kHome}},
+      {"\x1bOF", {kEnd}},
+      // With Shift, Control or Alt the key is still the plain key.
+      {"\x1b[1;5A", {kUp}},
+      {"\x1b[1;2D", {kLeft}},
+      {"\x1b[1;3H", {kHome}},
+      {"\x1b[1~", {kHome}},
+      {"\x1b[2~", {kInsert}},
+      {"\x1b[3~", {kDelete}},
+      {"\x1b[4~", {kEnd}},
+      {"\x1b[5~", {kPageUp}},
+      {"\x1b[6~", {kPageDown}},
+      {"\x1b[7~", {kHome}},
+      {"\x1b[8~", {kEnd}},
+      {"\x1b[3;5~", {kDelete}},
+      {"\x1b[6;2~", {kPageDown}},
+      {"\x1b[Z", {kShiftTab}},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeys) {
+  Check({
+      {"\x1bOP", {kF1}},     {"\x1bOQ", {kF2}},    {"\x1bOR", {kF3}},    {"\x1bOS", {kF4}},
+      {"\x1b[11~", {kF1}},   {"\x1b[12~", {kF2}},  {"\x1b[13~", {kF3}},  {"\x1b[14~", {kF4}},
+      {"\x1b[15~", {kF5}},   {"\x1b[17~", {kF6}},  {"\x1b[18~", {kF7}},  {"\x1b[19~", {kF8}},
+      {"\x1b[20~", {kF9}},   {"\x1b[21~", {kF10}}, {"\x1b[23~", {kF11}}, {"\x1b[24~", {kF12}},
+      {"\x1b[15;2~", {kF5}}, {"\x1b[1;5P", {kF1}}, {"\x1b[1;2S", {kF4}}, {"\x1b[[A", {kF1}},
+      {"\x1b[[B", {kF2}},    {"\x1b[[C", {kF3}},   {"\x1b[[D", {kF4}},   {"\x1b[[E", {kF5}},
+  });
+}
+
+TEST(KeyDecoder, KeypadInApplicationMode) {
+  Check({
+      {"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt", {"0", "1", "2", "3", "4"}},
+      {"\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy", {"5", "6", "7", "8", "9"}},
+      {"\x1bOj\x1bOk\x1bOm\x1bOn\x1bOo\x1bOX", {"*", "+", "-", ".", "/", "="}},
+  });
+}
+
+// Reports and keys the PC has no code for vanish whole; none of their bytes become keys.
+TEST(KeyDecoder, OtherSequencesAreDroppedWhole) {
+  Check({
+      {"\x1b[E", {}},                        // keypad 5
+      {"\x1bOE", {}},                        // keypad 5
+      {"\x1b[I\x1b[O", {}},                  // focus in, focus out
+      {"\x1b[200~hi\x1b[201~", {"h", "i"}},  // paste markers around pasted text
+      {"\x1b[99~", {}},                      // no such numbered key
+      {"\x1b[<0;10;5M\x1b[<0;10;5m", {}},    // mouse press and release
+      {"\x1b[M !!", {}},                     // mouse report with its three raw bytes
+      {"\x1b[?1;2c", {}},                    // device attributes
+      {"\x1b[12;40R", {}},                   // cursor position
+      {"\x1b[97;5u", {}},                    // a key in the extended keyboard protocol
+      {"\x1b[1 q", {}},                      // with an intermediate byte
+      {"\x1b[[Z", {}},
+      {"\x1b[" + std::string(40, '1') + "A" + "b", {"b"}},  // overlong, then a key
+      // A control byte cuts a sequence short and counts anew.
+      {"\x1b[1;\x1b[B", {kDown}},
+      {"\x1b[5\r", {kEnter}},
+  });
+}
+
+TEST(KeyDecoder, EscapeAndTypeAhead) {
+  Check({
+      {"\x1b", {kEscape}},
+      {"\033a", {kEscape, "a"}},
+      {"\x1b\x1b", {kEscape, kEscape}},
+      {"\x1b\x1b[A", {kEscape, kUp}},
+      {"\x1b\r", {kEscape, kEnter}},
+      {"ab\x1b[Ac", {"a", "b", kUp, "c"}},
+      {"\x1b[A\x1bOB\x1b[5~x\x1b", {kUp, kDown, kPageUp, "x", kEscape}},
+      // Held too long, the start of a sequence is dropped rather than typed.
+      {"a\x1b[1;", {"a"}},
+      {"\x1bO", {}},
+  });
+}
+
+TEST(KeyDecoder, Utf8CharactersBecomeTheirCodes) {
+  Check({
+      {"\xC3\xA9", {"\x82"}},            // é
+      {"\xC2\xA3", {"\x9C"}},            // £
+      {"\xC2\xBD", {"\xAB"}},            // ½
+      {"\xE2\x95\x90", {"\xCD"}},        // ═
+      {"\xCE\xB2", {"\xE1"}},            // β typed for the PC's ß
+      {"\xC2\xA0", {"\xFF"}},            // no-break space
+      {"a€b", {"a", "b"}},               // € has no code
+      {"\xF0\x9F\x98\x80", {}},          // nor has an emoji
+      {"\xE2\x99\xAA\xE2\x86\x90", {}},  // ♪ and ← would be Enter and Escape
+      {"\xFFx", {"x"}},                  // not UTF-8
+      {"\xC3(", {"("}},                  // a broken character, then a key
+      {"\xC0\xAF", {}},                  // overlong form of '/'
+      {"\xE0\x80\xAF", {}},              // overlong three-byte form of '/'
+      {"\xED\xA0\x80", {}},              // a surrogate
+      {"\xE2\x95", {}},                  // cut short and never finished
+  });
+}
+
+TEST(KeyDecoder, WithoutUtf8HighBytesAreDropped) {
+  Check({
+      {"\xE9", {}, false},
+      {"a\202b", {"a", "b"}, false},
+      {"\xC3\xA9", {}, false},
+      {"\x1b[A", {kUp}, false},
+  });
+}
+
+class KeyDecoderTiming : public testing::Test {
+ protected:
+  KeyDecoder decoder_{true, kDelay};
+};
+
+TEST_F(KeyDecoderTiming, LoneEscapeWaitsForTheDelay) {
+  EXPECT_EQ(decoder_.Deadline(), std::nullopt);
+  decoder_.Feed("\x1b", Millis{100});
+  EXPECT_EQ(decoder_.Next(Millis{100}), std::nullopt);
+  EXPECT_EQ(decoder_.Deadline(), Millis{125});
+  EXPECT_EQ(decoder_.Next(Millis{124}), std::nullopt);
+  EXPECT_EQ(decoder_.Next(Millis{125}), kEscape);
+  EXPECT_EQ(decoder_.Next(Millis{125}), std::nullopt);
+  EXPECT_EQ(decoder_.Deadline(), std::nullopt);
+}
+
+TEST_F(KeyDecoderTiming, SequenceSplitWithinTheDelayIsOneKey) {
+  decoder_.Feed("\x1b", Millis{100});
+  EXPECT_EQ(decoder_.Next(Millis{103}), std::nullopt);
+  decoder_.Feed("[A", Millis{105});
+  EXPECT_EQ(decoder_.Deadline(), std::nullopt);
+  EXPECT_EQ(Drain(decoder_, Millis{105}), std::vector<KeyText>{kUp});
+}
+
+TEST_F(KeyDecoderTiming, BytesAfterTheDelayAreKeysOfTheirOwn) {
+  decoder_.Feed("\x1b", Millis{100});
+  decoder_.Feed("[A", Millis{130});  // no poll came in between
+  EXPECT_EQ(Drain(decoder_, Millis{130}), (std::vector<KeyText>{kEscape, "[", "A"}));
+}
+
+TEST_F(KeyDecoderTiming, DelayRunsFromTheNewestByte) {
+  decoder_.Feed("\x1b", Millis{100});
+  decoder_.Feed("[1;", Millis{120});
+  EXPECT_EQ(decoder_.Deadline(), Millis{145});
+  EXPECT_EQ(decoder_.Next(Millis{130}), std::nullopt);
+  EXPECT_EQ(decoder_.Next(Millis{145}), std::nullopt);  // dropped, not typed
+  EXPECT_EQ(decoder_.Deadline(), std::nullopt);
+  decoder_.Feed("5A", Millis{150});
+  EXPECT_EQ(Drain(decoder_, Millis{150}), (std::vector<KeyText>{"5", "A"}));
+}
+
+TEST_F(KeyDecoderTiming, KeysBeforeAHeldEscapeComeAtOnce) {
+  decoder_.Feed("a\x1b[A\x1b", Millis{0});
+  EXPECT_EQ(Drain(decoder_, Millis{0}), (std::vector<KeyText>{"a", kUp}));
+  EXPECT_EQ(decoder_.Deadline(), Millis{25});
+  EXPECT_EQ(Drain(decoder_, Millis{25}), std::vector<KeyText>{kEscape});
+}
+
+TEST_F(KeyDecoderTiming, HalfAUtf8CharacterIsHeldThenDropped) {
+  decoder_.Feed("\xC3", Millis{0});
+  EXPECT_EQ(decoder_.Deadline(), Millis{25});
+  decoder_.Feed("\xA9", Millis{10});
+  EXPECT_EQ(Drain(decoder_, Millis{10}), std::vector<KeyText>{"\x82"});
+
+  decoder_.Feed("\xC3", Millis{100});
+  decoder_.Feed("\xA9z", Millis{200});
+  EXPECT_EQ(Drain(decoder_, Millis{200}), std::vector<KeyText>{"z"});
+}
+
+TEST_F(KeyDecoderTiming, OverlongSequenceDoesNotSwallowALaterKey) {
+  decoder_.Feed("\x1b[" + std::string(40, '1'), Millis{0});
+  EXPECT_EQ(decoder_.Next(Millis{0}), std::nullopt);
+  EXPECT_EQ(decoder_.Deadline(), Millis{25});
+  decoder_.Feed("a", Millis{100});
+  EXPECT_EQ(Drain(decoder_, Millis{100}), std::vector<KeyText>{"a"});
+}
+
+TEST_F(KeyDecoderTiming, ClearDropsKeysAndHeldBytes) {
+  decoder_.Feed("ab\x1b[", Millis{0});
+  decoder_.Clear();
+  EXPECT_EQ(decoder_.Deadline(), std::nullopt);
+  EXPECT_EQ(decoder_.Next(Millis{100}), std::nullopt);
+  decoder_.Feed("A", Millis{101});
+  EXPECT_EQ(Drain(decoder_, Millis{101}), std::vector<KeyText>{"A"});
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# End-to-end roads through the real dorvantix binary: each road starts it inside a shell in a
+# detached tmux pane of a fixed size, types keys with send-keys and reads the screen back with
+# capture-pane. Rows and columns below are counted from 1 as on the PC screen; tmux's cursor_x and
+# cursor_y count from 0.
+#
+# Usage: terminal_roads.sh PATH-TO-DORVANTIX
+set -u
+
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 PATH-TO-DORVANTIX" >&2
+  exit 2
+fi
+BIN=$(realpath "$1")
+
+command -v tmux >/dev/null 2>&1 || {
+  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y tmux
+} >/dev/null || {
+  echo "FAIL setup: tmux is missing and could not be installed"
+  exit 1
+}
+
+# capture-pane hands back what the pane holds; the box drawing glyphs need a UTF-8 locale on both
+# sides.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  echo "FAIL setup: the C.UTF-8 locale is not available"
+  exit 1
+fi
+
+term_known() {
+  infocmp "$1" >/dev/null 2>&1 || [ -e "/usr/share/terminfo/${1:0:1}/$1" ] ||
+    [ -e "/lib/terminfo/${1:0:1}/$1" ]
+}
+TERM_TYPE=screen
+for candidate in tmux-256color screen-256color; do
+  if term_known "$candidate"; then
+    TERM_TYPE=$candidate
+    break
+  fi
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/dorvantix-e2e.XXXXXX")
+SOCKET=dorvantix-e2e-$$
+tm() { tmux -u -L "$SOCKET" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
+
+# escape-time 0: an Escape sent to a pane reaches the program at once, as a lone byte.
+# window-size manual: resize-window holds with no client attached.
+tm start-server \; set -s exit-empty off \; set -s escape-time 0 \; \
+  set -g window-size manual \; set -g default-terminal "$TERM_TYPE" \; \
+  set -g status off || { echo "FAIL setup: cannot start a tmux server"; exit 1; }
+
+MENU=$(cat <<'EOF'
+                        ╔═══════════════════╗
+                        ║ DORVANTIX         ║
+                        ║                   ║
+Main Menu               ╚═══════════════════╝
+
+ a} Greek Alphabet
+ b} Copper Wire Table
+ c} Computer Base Values
+ d} ASCII Control Codes
+ e} ASCII Codes
+ f} IBM ASCII Extended Codes
+ g} Metric Prefixes
+ h} Current Currency Values
+ i} Conversions Menu
+ j} Exit
+
+Your selection -- >>
+EOF
+)
+MENU_CURSOR=21,16 # column 22 of row 17, after "Your selection -- >> "
+
+CONFIRMATION=$(printf '\n%.0s' {1..11}; cat <<'EOF'
+                             ╔═════════════════╗
+                             ║ Are you sure ?  ║
+                             ╚═════════════════╝
+EOF
+)
+CONFIRMATION_CURSOR=45,12 # column 46 of row 13, after "Are you sure ?"
+
+# The shell command each road types: the terminal modes before and after, and the exit status.
+RUN='stty -g > before; ./dorvantix; s=$?; stty -g > after; echo "status=$s"'
+
+# ---- helpers (each road runs in a subshell, so fail may exit it) ----
+
+SESSION=
+DIR=
+
+capture() { tm capture-pane -p -t "$SESSION"; }
+cursor() { tm display -p -t "$SESSION" '#{cursor_x},#{cursor_y}'; }
+
+fail() {
+  echo "FAIL $SESSION: $*"
+  if [ -n "$SESSION" ] && tm has-session -t "$SESSION" 2>/dev/null; then
+    echo "    pane (cursor $(cursor)):"
+    capture | sed 's/^/    |/'
+  fi
+  exit 1
+}
+
+# Polls until the command succeeds; the program's speed is never assumed.
+wait_for() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "timed out waiting for $what"
+    sleep 0.02
+  done
+}
+
+screen_is() { [ "$(capture)" = "$1" ] && [ "$(cursor)" = "$2" ]; }
+screen_has() { capture | grep -qF -- "$1"; }
+status_shown() { capture | grep -qE '^status=[0-9]+$'; }
+
+# Starts a session of the given size whose pane runs a plain interactive shell in a fresh
+# directory, and waits for its prompt.
+start_shell() {
+  DIR=$WORK/$SESSION
+  mkdir -p "$DIR"
+  ln -s "$BIN" "$DIR/dorvantix"
+  tm new-session -d -s "$SESSION" -x "$1" -y "$2" -c "$DIR" \
+    env -i PATH="$PATH" HOME="$DIR" TERM="$TERM_TYPE" LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='$ ' \
+    bash --norc --noprofile -i || fail "cannot start a tmux session"
+  wait_for "the shell prompt" screen_has '$'
+}
+
+start_program() {
+  tm send-keys -t "$SESSION" -l "$RUN"
+  tm send-keys -t "$SESSION" Enter
+  wait_for "the main menu" screen_is "$MENU" "$MENU_CURSOR"
+}
+
+program_pid() {
+  local shell_pid stat pid comm ppid
+  shell_pid=$(tm display -p -t "$SESSION" '#{pane_pid}')
+  for stat in /proc/[0-9]*/stat; do
+    # Fields: pid (comm) state ppid ...
+    read -r pid comm _ ppid _ <"$stat" 2>/dev/null || continue
+    if [ "$ppid" = "$shell_pid" ] && [ "$comm" = "(dorvantix)" ]; then
+      echo "$pid"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# After the program has ended: the status it gave, the terminal modes as the shell left them, and
+# the shell's own screen back in view.
+expect_end() {
+  wait_for "the program to end" status_shown
+  local shown
+  shown=$(capture | grep -E '^status=[0-9]+$')
+  [ "$shown" = "status=$1" ] || fail "expected status=$1, the shell shows $shown"
+  [ -s "$DIR/before" ] && cmp -s "$DIR/before" "$DIR/after" ||
+    fail "terminal modes not restored: before $(cat "$DIR/before"), after $(cat "$DIR/after")"
+  [ "$(tm display -p -t "$SESSION" '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+  ! screen_has "Main Menu" || fail "the menu is still in the pane"
+}
+
+# ---- roads ----
+
+road_menu_and_exit() {
+  start_shell 80 25
+  start_program
+  # None of these keys opens anything or changes the screen. They leave nothing to wait for, so
+  # the screen is read a moment later; the J that follows proves every one of them was read.
+  tm send-keys -t "$SESSION" k 0 Space Enter Escape Up
+  sleep 0.3
+  screen_is "$MENU" "$MENU_CURSOR" || fail "an ignored key changed the menu"
+  tm send-keys -t "$SESSION" J
+  wait_for "the confirmation after J" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
+  tm send-keys -t "$SESSION" n
+  wait_for "the menu again after n" screen_is "$MENU" "$MENU_CURSOR"
+  tm send-keys -t "$SESSION" j
+  wait_for "the confirmation after j" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
+  tm send-keys -t "$SESSION" y
+  expect_end 0
+}
+
+road_24_rows() {
+  start_shell 80 24
+  # Row 25 is blank, so the 24 rows show rows 1 to 24: the menu as on the full screen.
+  start_program
+  tm send-keys -t "$SESSION" j
+  wait_for "the confirmation" screen_has "Are you sure ?"
+  tm send-keys -t "$SESSION" y
+  expect_end 0
+}
+
+road_too_small() {
+  start_shell 80 25
+  start_program
+  tm resize-window -t "$SESSION" -x 60 -y 20
+  wait_for "the size notice" screen_has "80 columns"
+  ! screen_has "Main Menu" || fail "the menu is drawn on a 60 x 20 terminal"
+  tm resize-window -t "$SESSION" -x 80 -y 25
+  wait_for "the menu after growing back to 80 x 25" screen_is "$MENU" "$MENU_CURSOR"
+  tm send-keys -t "$SESSION" j
+  wait_for "the confirmation" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
+  tm send-keys -t "$SESSION" y
+  expect_end 0
+}
+
+road_escape_at_once() {
+  start_shell 80 25
+  start_program
+  tm send-keys -t "$SESSION" j
+  wait_for "the confirmation" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
+  # A lone Escape is a key of its own and answers the confirmation at once. curses would hold it
+  # for its one-second escape delay waiting for the rest of a sequence; 600 ms lies well inside
+  # that and far above the time the answer needs.
+  local start=${EPOCHREALTIME/./} elapsed
+  tm send-keys -t "$SESSION" Escape
+  wait_for "the menu after Escape" screen_is "$MENU" "$MENU_CURSOR"
+  elapsed=$(((${EPOCHREALTIME/./} - start) / 1000))
+  [ $elapsed -lt 600 ] || fail "the menu came back ${elapsed} ms after Escape"
+}
+
+# An end by signal: the terminal is given back and the status is 128 + the signal number.
+road_signal() {
+  local how=$1 status=$2 pid
+  start_shell 80 25
+  start_program
+  case $how in
+    C-c) tm send-keys -t "$SESSION" C-c ;;
+    *)
+      pid=$(program_pid) || fail "cannot find the program's process"
+      kill -s "$how" "$pid"
+      ;;
+  esac
+  expect_end "$status"
+}
+
+road_no_terminal() {
+  DIR=$WORK/$SESSION
+  mkdir -p "$DIR"
+  local status
+  (cd "$DIR" && exec "$BIN" </dev/null >/dev/null 2>"$DIR/stderr")
+  status=$?
+  [ $status -eq 2 ] || fail "expected status 2, got $status"
+  [ "$(wc -l <"$DIR/stderr")" -eq 1 ] && [ "$(tail -c 1 "$DIR/stderr" | od -An -c)" = '  \n' ] ||
+    fail "expected one line on stderr, got: $(cat -A "$DIR/stderr")"
+}
+
+failures=0
+road() {
+  local name=$1
+  shift
+  if (SESSION=$name; "$@"); then
+    echo "ok   $name"
+  else
+    failures=$((failures + 1))
+  fi
+}
+
+road menu-and-exit road_menu_and_exit
+road 24-rows road_24_rows
+road too-small road_too_small
+road escape-at-once road_escape_at_once
+road sigterm road_signal TERM 143
+road sighup road_signal HUP 129
+road ctrl-c road_signal C-c 130
+road no-terminal road_no_terminal
+
+exit $((failures > 0))
