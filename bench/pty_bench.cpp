@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -183,15 +184,23 @@ class Session {
     winsize size{};
     size.ws_row = kRows;
     size.ws_col = kColumns;
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+      Fail(std::string("openpty: ") + std::strerror(errno));
+    }
+    // The clock starts at the fork: opening the terminal is the bench's cost, not the program's.
     started_ = Clock::now();
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) Fail(std::string("forkpty: ") + std::strerror(errno));
+    pid_ = fork();
+    if (pid_ < 0) Fail(std::string("fork: ") + std::strerror(errno));
     if (pid_ == 0) {
+      close(master_);
+      if (login_tty(slave) != 0) _exit(125);
       if (chdir(directory.c_str()) != 0) _exit(126);
       char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
       execve(program.c_str(), arguments, environment.get());
       _exit(127);
     }
+    close(slave);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -205,6 +214,7 @@ class Session {
 
   pid_t pid() const { return pid_; }
   Clock::time_point started() const { return started_; }
+  Clock::time_point first_byte() const { return first_byte_; }
   Clock::time_point last_byte() const { return last_byte_; }
   long bytes() const { return bytes_; }
 
@@ -268,6 +278,7 @@ class Session {
       return false;
     }
     last_byte_ = Clock::now();
+    if (bytes_ == 0) first_byte_ = last_byte_;
     bytes_ += n;
     text_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     return true;
@@ -278,6 +289,7 @@ class Session {
   bool reaped_ = false;
   bool closed_ = false;
   Clock::time_point started_;
+  Clock::time_point first_byte_;
   Clock::time_point last_byte_;
   long bytes_ = 0;
   TextOfOutput text_;
@@ -389,6 +401,7 @@ int main(int argc, char** argv) {
 
   // 1. Start-up, N times; each run ends through the menu and must end with status 0.
   std::vector<double> startups;
+  std::vector<double> first_bytes;
   long first_frame_bytes_min = 0;
   long first_frame_bytes_max = 0;
   long maxrss_kib = 0;
@@ -398,6 +411,7 @@ int main(int argc, char** argv) {
       Fail("run " + std::to_string(run + 1) + ": the main menu did not appear");
     }
     startups.push_back(Millis(session.last_byte() - session.started()).count());
+    first_bytes.push_back(Millis(session.first_byte() - session.started()).count());
     first_frame_bytes_min =
         run == 0 ? session.bytes() : std::min(first_frame_bytes_min, session.bytes());
     first_frame_bytes_max = std::max(first_frame_bytes_max, session.bytes());
@@ -449,6 +463,8 @@ int main(int argc, char** argv) {
               kColumns, kRows, options.runs, options.quiet_ms);
   std::printf("start-up to finished menu   median %8.2f ms   min %8.2f ms\n", Median(startups),
               Minimum(startups));
+  std::printf("first byte of the frame     median %8.2f ms   min %8.2f ms\n", Median(first_bytes),
+              Minimum(first_bytes));
   const Comparison* units = nullptr;
   for (const Comparison& comparison : comparisons) {
     if (comparison.times.empty()) {

@@ -4,7 +4,9 @@
 
 namespace console {
 
-void FatalError(std::string_view message, std::string_view place) { throw Fatal(message, place); }
+void FatalError(std::string_view message, std::string_view place) {
+  throw Fatal(message, place);
+}
 
 int ShowFatalError(Screen& screen, const Fatal& error) {
   screen.EndLine();

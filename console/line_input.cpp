@@ -53,7 +53,8 @@ class LineEditor {
     line_ += c;
     const int row = screen_.CursorRow();
     const bool below = row > screen_.ViewportBottom();
-    cells_.push_back({below, row + (below ? 0 : screen_.ScrollCount()), screen_.CursorColumn() - 1});
+    cells_.push_back(
+        {below, row + (below ? 0 : screen_.ScrollCount()), screen_.CursorColumn() - 1});
   }
 
   void EraseLast() {
@@ -62,7 +63,8 @@ class LineEditor {
     const EchoedCell cell = cells_.back();
     cells_.pop_back();
     const std::uint64_t scrolls = cell.below_viewport ? 0 : screen_.ScrollCount();
-    if (!cell.below_viewport && cell.row_plus_scrolls < scrolls + static_cast<std::uint64_t>(screen_.ViewportTop())) {
+    if (!cell.below_viewport &&
+        cell.row_plus_scrolls < scrolls + static_cast<std::uint64_t>(screen_.ViewportTop())) {
       return;  // scrolled out of the viewport: nothing left on screen to erase
     }
     const int row = static_cast<int>(cell.row_plus_scrolls - scrolls);

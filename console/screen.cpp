@@ -60,7 +60,9 @@ void Screen::Present() {
   if (presenter_ != nullptr) presenter_->Present(CurrentFrame());
 }
 
-void Screen::HideKeyLine() { key_line_hidden_ = true; }
+void Screen::HideKeyLine() {
+  key_line_hidden_ = true;
+}
 
 void Screen::ChangeDisplayMode(DisplayMode mode) {
   mode_ = mode;
@@ -78,7 +80,9 @@ void Screen::SelectTextScreen() {
   if (mode_ != DisplayMode::TextScreen) ChangeDisplayMode(DisplayMode::TextScreen);
 }
 
-void Screen::SelectGraphicsPage() { ChangeDisplayMode(DisplayMode::GraphicsPage); }
+void Screen::SelectGraphicsPage() {
+  ChangeDisplayMode(DisplayMode::GraphicsPage);
+}
 
 void Screen::BlankRow(int row) {
   for (int column = 1; column <= kColumns; ++column) {
@@ -198,8 +202,8 @@ void Screen::WriteCharacter(std::uint8_t code) {
       break;
   }
   if (cursor_column_ == kPendingWrapColumn) EndLine();
-  CellRef(cursor_row_, cursor_column_) = Cell{code, static_cast<std::uint8_t>(foreground_),
-                                              static_cast<std::uint8_t>(background_)};
+  CellRef(cursor_row_, cursor_column_) =
+      Cell{code, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
   ++cursor_column_;
 }
 
@@ -223,16 +227,22 @@ void Screen::TabTo(int column) {
   while (cursor_column_ < target) WriteCharacter(kBlank);
 }
 
-KeyText Screen::PollKey() { return keys_.Poll(); }
+KeyText Screen::PollKey() {
+  return keys_.Poll();
+}
 
 KeyText Screen::WaitKey() {
   Present();
   return keys_.Wait();
 }
 
-void Screen::DiscardTypeAhead() { keys_.DiscardTypeAhead(); }
+void Screen::DiscardTypeAhead() {
+  keys_.DiscardTypeAhead();
+}
 
-void Screen::Beep() { sound_.Beep(); }
+void Screen::Beep() {
+  sound_.Beep();
+}
 
 void Screen::PlayTone(double frequency_hz, double ticks) {
   // The PC speaker takes 37 to 32767 Hz and up to 65535 ticks.

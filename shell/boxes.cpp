@@ -29,8 +29,7 @@ void FramedBox(console::Screen& screen, int top, int left, int inner_height, int
   for (int row = top + 1; row <= top + inner_height; ++row) {
     BoxRow(screen, row, left, kVertical, ' ', inner_width, kVertical);
   }
-  BoxRow(screen, top + inner_height + 1, left, kBottomLeft, kHorizontal, inner_width,
-         kBottomRight);
+  BoxRow(screen, top + inner_height + 1, left, kBottomLeft, kHorizontal, inner_width, kBottomRight);
 }
 
 void PausePrompt(console::Screen& screen) {

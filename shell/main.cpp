@@ -2,4 +2,6 @@
 #include "shell/run.hpp"
 #include "terminal/terminal.hpp"
 
-int main() { return terminal::RunOnTerminal(shell::Run); }
+int main() {
+  return terminal::RunOnTerminal(shell::Run);
+}

@@ -55,7 +55,8 @@ Next MainMenu(console::Screen& screen) {
   for (;;) {
     const console::Text letter = MenuLetter(screen.WaitKey());
     if (letter.empty()) continue;
-    const Next target = kMainMenuTable[static_cast<std::size_t>(console::CodeOf(letter) - 'a')].target;
+    const Next target =
+        kMainMenuTable[static_cast<std::size_t>(console::CodeOf(letter) - 'a')].target;
     // A screen this build does not have yet is ignored like any other key.
     if (RoutineOf(target) != nullptr) return target;
   }

@@ -12,14 +12,16 @@ constexpr std::array<int, 8> kAnsiOfPc{0, 4, 2, 6, 1, 5, 3, 7};
 // The nearest entries of the 256-colour palette to the PC's 16 colours (VGA values: 0, 170, 85
 // and 255 per channel). Light grey as a background is taken one step darker, so that the bright
 // white highlight on it stays clearly readable.
-constexpr std::array<int, 16> kPalette256{16, 19, 34, 37, 124, 127, 130, 248,
+constexpr std::array<int, 16> kPalette256{16,  19, 34, 37, 124, 127, 130, 248,
                                           240, 63, 83, 87, 203, 207, 227, 231};
 constexpr int kLightGreyBackground256 = 244;
 
 constexpr int kWhite = 15;
 constexpr int kLightGrey = 7;
 
-bool BlankCode(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
+bool BlankCode(std::uint8_t code) {
+  return code == ' ' || code == 0 || code == 255;
+}
 
 }  // namespace
 

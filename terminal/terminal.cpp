@@ -12,8 +12,8 @@
 
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -131,8 +131,7 @@ class TerminalConsole final : public console::KeySource,
   void Draw(bool force);
   void DrawFrame();
   void DrawNotice();
-  void StyleCell(const console::Cell& cell, console::DisplayMode mode, attr_t& attrs,
-                 short& pair);
+  void StyleCell(const console::Cell& cell, console::DisplayMode mode, attr_t& attrs, short& pair);
   short PairOf(int foreground, int background);
 
   bool open_ = false;
@@ -186,7 +185,7 @@ bool TerminalConsole::Open(std::string& error) {
   nonl();
   keypad(stdscr, FALSE);  // keys are decoded here, from the bytes
   meta(stdscr, TRUE);
-  typeahead(-1);          // curses never reads the keyboard
+  typeahead(-1);  // curses never reads the keyboard
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   idlok(stdscr, FALSE);
@@ -213,9 +212,10 @@ bool TerminalConsole::Open(std::string& error) {
   for (int code = 0; code < 256; ++code) {
     const char32_t glyph = console::GlyphOf(static_cast<std::uint8_t>(code));
     const auto wide = static_cast<wchar_t>(glyph);
-    glyphs_[code] = utf8_ && wcwidth(wide) == 1
-                        ? wide
-                        : static_cast<wchar_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
+    glyphs_[code] =
+        utf8_ && wcwidth(wide) == 1
+            ? wide
+            : static_cast<wchar_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
   return true;
@@ -343,7 +343,8 @@ void TerminalConsole::Present(const console::Frame& frame) {
 }
 
 short TerminalConsole::PairOf(int foreground, int background) {
-  short& pair = pairs_[static_cast<std::size_t>(foreground) * 256 + static_cast<std::size_t>(background)];
+  short& pair =
+      pairs_[static_cast<std::size_t>(foreground) * 256 + static_cast<std::size_t>(background)];
   if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ < SHRT_MAX) {
     init_pair(next_pair_, static_cast<short>(foreground), static_cast<short>(background));
     pair = next_pair_++;
@@ -351,8 +352,8 @@ short TerminalConsole::PairOf(int foreground, int background) {
   return pair;
 }
 
-void TerminalConsole::StyleCell(const console::Cell& cell, console::DisplayMode mode,
-                                attr_t& attrs, short& pair) {
+void TerminalConsole::StyleCell(const console::Cell& cell, console::DisplayMode mode, attr_t& attrs,
+                                short& pair) {
   const CellStyle style = StyleOf(cell.foreground, cell.background, depth_, mode);
   attrs = A_NORMAL;
   if (style.bold) attrs |= A_BOLD;
@@ -383,8 +384,7 @@ void TerminalConsole::DrawFrame() {
 void TerminalConsole::DrawNotice() {
   const std::string notice[] = {
       "DORVANTIX needs a terminal of 80 columns and 25 rows (24 rows will do).",
-      "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) +
-          " rows.",
+      "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.",
       "Please make it larger.",
   };
   curs_set(0);
@@ -423,7 +423,9 @@ void TerminalConsole::Draw(bool force) {
   drawn_columns_ = COLS;
 }
 
-void TerminalConsole::Beep() { beep(); }
+void TerminalConsole::Beep() {
+  beep();
+}
 
 void TerminalConsole::Tone(double frequency_hz, double ticks) {
   char sequence[96];
@@ -433,8 +435,8 @@ void TerminalConsole::Tone(double frequency_hz, double ticks) {
   if (type != nullptr && std::strncmp(type, "linux", 5) == 0) {
     // The Linux console's bell at the tone's pitch and length, then its own pitch and length again.
     const int ms = static_cast<int>(ticks * 1000.0 / 18.2 + 0.5);
-    length = std::snprintf(sequence, sizeof sequence, "\033[10;%d]\033[11;%d]\a\033[10]\033[11]", hz,
-                           ms);
+    length = std::snprintf(sequence, sizeof sequence, "\033[10;%d]\033[11;%d]\a\033[10]\033[11]",
+                           hz, ms);
   } else if (std::getenv("XTERM_VERSION") != nullptr) {
     // xterm plays notes (DECPS): its lowest note, for the tone's length in 1/32 seconds.
     const int thirty_seconds = std::max(1, static_cast<int>(ticks * 32.0 / 18.2 + 0.5));

@@ -48,8 +48,7 @@ TEST(PausePrompt, DrawsItsBoxAndTakesExactlyOneKey) {
   c.keys.Type(std::string("\0P", 2)).Keys("q");  // an extended key's two characters are one key
   shell::PausePrompt(c.screen);
   EXPECT_EQ(RowTrimmed(c.screen, 21), std::string(19, ' ') + "╔" + Repeated("═", 30) + "╗");
-  EXPECT_EQ(RowTrimmed(c.screen, 22),
-            std::string(19, ' ') + "║  Press any key to continue   ║");
+  EXPECT_EQ(RowTrimmed(c.screen, 22), std::string(19, ' ') + "║  Press any key to continue   ║");
   EXPECT_EQ(RowTrimmed(c.screen, 23), std::string(19, ' ') + "╚" + Repeated("═", 30) + "╝");
   EXPECT_EQ(c.screen.CursorRow(), 22);
   EXPECT_EQ(c.screen.CursorColumn(), 48);
@@ -61,8 +60,7 @@ TEST(TitledPause, CopperWireTitleBoxMeetsThePauseBoxOnRowTwentyOne) {
   c.keys.Keys(" ");
   shell::TitledPause(c.screen, 19, 25, 20, " Copper Wire Table", 26);
   EXPECT_EQ(RowTrimmed(c.screen, 19), std::string(24, ' ') + "╔" + Repeated("═", 20) + "╗");
-  EXPECT_EQ(RowTrimmed(c.screen, 20),
-            std::string(24, ' ') + "║ Copper Wire Table  ║");
+  EXPECT_EQ(RowTrimmed(c.screen, 20), std::string(24, ' ') + "║ Copper Wire Table  ║");
   // The pause box's top border is drawn over the title box's bottom border.
   EXPECT_EQ(RowTrimmed(c.screen, 21), std::string(19, ' ') + "╔" + Repeated("═", 30) + "╗");
 }
@@ -71,8 +69,7 @@ TEST(TitledPause, TitleColumns) {
   Console c;
   c.keys.Keys(" ");
   shell::TitledPause(c.screen, 18, 24, 22, "Computer Base Values", 26);
-  EXPECT_EQ(RowTrimmed(c.screen, 19),
-            std::string(23, ' ') + "║ Computer Base Values ║");
+  EXPECT_EQ(RowTrimmed(c.screen, 19), std::string(23, ' ') + "║ Computer Base Values ║");
   EXPECT_EQ(RowTrimmed(c.screen, 20), std::string(23, ' ') + "╚" + Repeated("═", 22) + "╝");
 }
 

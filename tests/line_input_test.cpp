@@ -19,8 +19,8 @@ TEST(InputNumber, AcceptedLines) {
     float value;
   };
   const std::vector<Case> cases = {
-      {" 12.5 ", 12.5F}, {"1 2", 12.0F}, {"", 0.0F}, {"   ", 0.0F}, {"1e3", 1000.0F},
-      {"-0.25", -0.25F}, {"7!", 7.0F},   {"&HFF", 255.0F},
+      {" 12.5 ", 12.5F}, {"1 2", 12.0F},    {"", 0.0F},   {"   ", 0.0F},
+      {"1e3", 1000.0F},  {"-0.25", -0.25F}, {"7!", 7.0F}, {"&HFF", 255.0F},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE("typed '" + test.typed + "'");
@@ -82,7 +82,9 @@ TEST(InputNumber, BackspaceAndEscapeEditTheLine) {
   EXPECT_EQ(RowTrimmed(c.screen, 2), "N? 19");
 
   Console d;
-  d.keys.Keys("\b77\x1b" "8\r");  // Backspace on an empty line does nothing; Escape clears it
+  d.keys.Keys(
+      "\b77\x1b"
+      "8\r");                          // Backspace on an empty line does nothing; Escape clears it
   d.keys.Type(std::string("\0K", 2));  // an extended key is ignored
   d.keys.Keys("\r");
   d.screen.SetCursor(2, 1);

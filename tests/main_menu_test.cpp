@@ -81,8 +81,12 @@ TEST(ExitConfirmation, BoxBeepAndAnswers) {
     Next next;
   };
   const std::vector<Case> cases = {
-      {"y", Next::End},          {"Y", Next::End},          {"n", Next::MainMenu},
-      {"N", Next::MainMenu},     {"\r", Next::MainMenu},    {"\x1b", Next::MainMenu},
+      {"y", Next::End},
+      {"Y", Next::End},
+      {"n", Next::MainMenu},
+      {"N", Next::MainMenu},
+      {"\r", Next::MainMenu},
+      {"\x1b", Next::MainMenu},
       {std::string("\0H", 2), Next::MainMenu},
   };
   for (const Case& test : cases) {

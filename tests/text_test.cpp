@@ -17,9 +17,13 @@ TEST(TextOrder, UnsignedCodesThenLength) {
     int sign;
   };
   const std::vector<Case> cases = {
-      {"a", "a", 0},       {"a", "b", -1},   {"b", "a", 1},
-      {"a", "ab", -1},     {"", "a", -1},    {"", "", 0},
-      {"\x80", "a", 1},    // codes above 127 count as large, not negative
+      {"a", "a", 0},
+      {"a", "b", -1},
+      {"b", "a", 1},
+      {"a", "ab", -1},
+      {"", "a", -1},
+      {"", "", 0},
+      {"\x80", "a", 1},                  // codes above 127 count as large, not negative
       {std::string("\0H", 2), "A", -1},  // an extended key falls below every letter
       {"\xff", "\xfe", 1},
   };
@@ -58,7 +62,7 @@ TEST(TextOperations, Results) {
 
 TEST(TextOperations, BadArgumentsAreFatal) {
   const std::vector<std::function<void()>> calls = {
-      [] { CharacterOf(256); }, [] { CharacterOf(-1); }, [] { CodeOf(""); },
+      [] { CharacterOf(256); },    [] { CharacterOf(-1); },      [] { CodeOf(""); },
       [] { LeftPart("abc", -1); }, [] { RightPart("abc", -1); }, [] { Repeat(-1, 32); },
       [] { Repeat(1, 300); },
   };

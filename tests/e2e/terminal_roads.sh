@@ -45,11 +45,12 @@ SOCKET=dorvantix-e2e-$$
 tm() { tmux -u -L "$SOCKET" -f /dev/null "$@"; }
 trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
 
+# The server outlives its sessions, so that each road can start with a session of its own.
 # escape-time 0: an Escape sent to a pane reaches the program at once, as a lone byte.
-# window-size manual: resize-window holds with no client attached.
+# (resize-window makes the size of its window manual by itself, which holds with no client attached.)
 tm start-server \; set -s exit-empty off \; set -s escape-time 0 \; \
-  set -g window-size manual \; set -g default-terminal "$TERM_TYPE" \; \
-  set -g status off || { echo "FAIL setup: cannot start a tmux server"; exit 1; }
+  set -g default-terminal "$TERM_TYPE" \; set -g status off ||
+  { echo "FAIL setup: cannot start a tmux server"; exit 1; }
 
 MENU=$(cat <<'EOF'
                         ╔═══════════════════╗
@@ -123,7 +124,7 @@ start_shell() {
   mkdir -p "$DIR"
   ln -s "$BIN" "$DIR/dorvantix"
   tm new-session -d -s "$SESSION" -x "$1" -y "$2" -c "$DIR" \
-    env -i PATH="$PATH" HOME="$DIR" TERM="$TERM_TYPE" LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='$ ' \
+    env -i PATH="$PATH" HOME="$DIR" TERM="$TERM_TYPE" LANG=C.UTF-8 LC_ALL=C.UTF-8 HISTFILE= PS1='$ ' \
     bash --norc --noprofile -i || fail "cannot start a tmux session"
   wait_for "the shell prompt" screen_has '$'
 }

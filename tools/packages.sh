@@ -1,0 +1,19 @@
+# Installs the Debian packages named as arguments that are not installed yet.
+# Sourced by the run and test commands; uses sudo when not run as root.
+install_missing_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+BUILD_PACKAGES=(g++ cmake make libncurses-dev)
+TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev)

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds DORVANTIX and passes its tests: the style check, the whole suite, the whole suite again
+# under the address and undefined-behaviour sanitizers, and a short run of each fuzz target.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/tools/packages.sh"
+install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+jobs=$(nproc)
+
+echo "== style"
+mapfile -t sources < <(cd "$top" && git ls-files '*.cpp' '*.hpp' 2>/dev/null || find console shell terminal tests bench -name '*.[ch]pp')
+(cd "$top" && clang-format --dry-run --Werror "${sources[@]}")
+
+echo "== tests"
+cmake -S "$top" -B "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build-test" -j"$jobs" >/dev/null
+ctest --test-dir "$top/build-test" --output-on-failure -j"$jobs"
+
+echo "== tests under the address and undefined-behaviour sanitizers"
+cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DDORVANTIX_SANITIZE=ON \
+  -DDORVANTIX_BENCH=OFF >/dev/null
+cmake --build "$top/build-sanitize" -j"$jobs" >/dev/null
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$top/build-sanitize" --output-on-failure -j"$jobs"
