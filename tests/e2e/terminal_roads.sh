@@ -41,9 +41,11 @@ for candidate in tmux-256color screen-256color; do
 done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dorvantix-e2e.XXXXXX")
+unset TMUX
 SOCKET=dorvantix-e2e-$$
 tm() { tmux -u -L "$SOCKET" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
+SOCKET_PATH=
+trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK" ${SOCKET_PATH:+"$SOCKET_PATH"}' EXIT
 
 # The server outlives its sessions, so that each road can start with a session of its own.
 # escape-time 0: an Escape sent to a pane reaches the program at once, as a lone byte.
@@ -51,6 +53,7 @@ trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
 tm start-server \; set -s exit-empty off \; set -s escape-time 0 \; \
   set -g default-terminal "$TERM_TYPE" \; set -g status off ||
   { echo "FAIL setup: cannot start a tmux server"; exit 1; }
+SOCKET_PATH=$(tm display -p '#{socket_path}')
 
 MENU=$(cat <<'EOF'
                         ╔═══════════════════╗
@@ -97,7 +100,7 @@ fail() {
   echo "FAIL $SESSION: $*"
   if [ -n "$SESSION" ] && tm has-session -t "$SESSION" 2>/dev/null; then
     echo "    pane (cursor $(cursor)):"
-    capture | sed 's/^/    |/'
+    printf "%s\n" "$(capture)" | sed "s/^/    |/"
   fi
   exit 1
 }
@@ -256,6 +259,7 @@ road() {
   else
     failures=$((failures + 1))
   fi
+  tm kill-session -t "$name" 2>/dev/null
 }
 
 road menu-and-exit road_menu_and_exit
