@@ -5,6 +5,7 @@
 # cursor_y count from 0.
 #
 # Usage: terminal_roads.sh PATH-TO-DORVANTIX
+# shellcheck disable=SC2016,SC2317 # single-quoted text typed into the pane; helpers called by name
 set -u
 
 if [ $# -ne 1 ] || [ ! -x "$1" ]; then
@@ -111,7 +112,7 @@ wait_for() {
   shift
   local deadline=$((SECONDS + 10))
   until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "timed out waiting for $what"
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for $what"
     sleep 0.02
   done
 }
@@ -126,9 +127,15 @@ start_shell() {
   DIR=$WORK/$SESSION
   mkdir -p "$DIR"
   ln -s "$BIN" "$DIR/dorvantix"
+  local environment=(PATH="$PATH" HOME="$DIR" TERM="$TERM_TYPE" LANG=C.UTF-8 LC_ALL=C.UTF-8
+    HISTFILE= PS1='$ ')
+  # A sanitizer build keeps the options its run was given.
+  local name
+  for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -n "${!name:-}" ] && environment+=("$name=${!name}")
+  done
   tm new-session -d -s "$SESSION" -x "$1" -y "$2" -c "$DIR" \
-    env -i PATH="$PATH" HOME="$DIR" TERM="$TERM_TYPE" LANG=C.UTF-8 LC_ALL=C.UTF-8 HISTFILE= PS1='$ ' \
-    bash --norc --noprofile -i || fail "cannot start a tmux session"
+    env -i "${environment[@]}" bash --norc --noprofile -i || fail "cannot start a tmux session"
   wait_for "the shell prompt" screen_has '$'
 }
 
@@ -159,8 +166,9 @@ expect_end() {
   local shown
   shown=$(capture | grep -E '^status=[0-9]+$')
   [ "$shown" = "status=$1" ] || fail "expected status=$1, the shell shows $shown"
-  [ -s "$DIR/before" ] && cmp -s "$DIR/before" "$DIR/after" ||
+  if ! [ -s "$DIR/before" ] || ! cmp -s "$DIR/before" "$DIR/after"; then
     fail "terminal modes not restored: before $(cat "$DIR/before"), after $(cat "$DIR/after")"
+  fi
   [ "$(tm display -p -t "$SESSION" '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
   ! screen_has "Main Menu" || fail "the menu is still in the pane"
 }
@@ -170,8 +178,9 @@ expect_end() {
 road_menu_and_exit() {
   start_shell 80 25
   start_program
-  # None of these keys opens anything or changes the screen. They leave nothing to wait for, so
-  # the screen is read a moment later; the J that follows proves every one of them was read.
+  # None of these keys opens anything or changes the screen, so there is nothing to wait for: the
+  # screen is read after a short look, which could miss a late change but never fails a correct
+  # program. The J that follows proves that every one of them was read and none taken as a choice.
   tm send-keys -t "$SESSION" k 0 Space Enter Escape Up
   sleep 0.3
   screen_is "$MENU" "$MENU_CURSOR" || fail "an ignored key changed the menu"
@@ -221,7 +230,7 @@ road_escape_at_once() {
   tm send-keys -t "$SESSION" Escape
   wait_for "the menu after Escape" screen_is "$MENU" "$MENU_CURSOR"
   elapsed=$(((${EPOCHREALTIME/./} - start) / 1000))
-  [ $elapsed -lt 600 ] || fail "the menu came back ${elapsed} ms after Escape"
+  [ "$elapsed" -lt 600 ] || fail "the menu came back ${elapsed} ms after Escape"
 }
 
 # An end by signal: the terminal is given back and the status is 128 + the signal number.
@@ -245,9 +254,12 @@ road_no_terminal() {
   local status
   (cd "$DIR" && exec "$BIN" </dev/null >/dev/null 2>"$DIR/stderr")
   status=$?
-  [ $status -eq 2 ] || fail "expected status 2, got $status"
-  [ "$(wc -l <"$DIR/stderr")" -eq 1 ] && [ "$(tail -c 1 "$DIR/stderr" | od -An -c)" = '  \n' ] ||
+  [ "$status" -eq 2 ] || fail "expected status 2, got $status"
+  # One line: one line end, at the very end, after some text.
+  if [ "$(wc -l <"$DIR/stderr")" -ne 1 ] || [ -n "$(tail -c 1 "$DIR/stderr")" ] ||
+    ! grep -q "[^[:space:]]" "$DIR/stderr"; then
     fail "expected one line on stderr, got: $(cat -A "$DIR/stderr")"
+  fi
 }
 
 failures=0
