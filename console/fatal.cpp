@@ -10,7 +10,7 @@ void FatalError(std::string_view message, std::string_view place) {
 
 int ShowFatalError(Screen& screen, const Fatal& error) {
   screen.EndLine();
-  screen.PrintText(error.Message() + " in " + error.Place(), true);
+  screen.PrintText(error.Description(), true);
   screen.EndLine();
   screen.PrintText("Hit any key to return to system");
   screen.Present();

@@ -24,13 +24,14 @@ void StartUp(console::Screen& screen) {
   screen.SelectGraphicsPage();
 }
 
-int Run(console::Screen& screen) {
+int Run(console::Screen& screen, std::string* fatal_message) {
   try {
     StartUp(screen);
     Next next = Next::MainMenu;
     while (next != Next::End) next = RoutineOf(next)(screen);
     return 0;
   } catch (const console::Fatal& error) {
+    if (fatal_message != nullptr) *fatal_message = error.Description();
     return console::ShowFatalError(screen, error);
   }
 }
