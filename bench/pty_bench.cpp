@@ -43,8 +43,21 @@ struct Options {
   std::string program;
 };
 
+// The scratch directory every program runs in; removed on every way out.
+std::string g_scratch;
+
+int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
+  return std::remove(path);
+}
+
+void RemoveScratch() {
+  if (!g_scratch.empty()) nftw(g_scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  g_scratch.clear();
+}
+
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "dorvantix_bench: %s\n", message.c_str());
+  RemoveScratch();
   std::exit(1);
 }
 
@@ -131,6 +144,9 @@ class TextOfOutput {
     for (const char c : bytes) Step(static_cast<unsigned char>(c));
   }
   bool Contains(std::string_view text) const { return text_.find(text) != std::string::npos; }
+  std::string Tail(std::size_t length) const {
+    return text_.substr(text_.size() - std::min(length, text_.size()));
+  }
   // Forgets what was seen, so that the next search sees only what comes after.
   void Clear() { text_.clear(); }
 
@@ -217,6 +233,8 @@ class Session {
   Clock::time_point first_byte() const { return first_byte_; }
   Clock::time_point last_byte() const { return last_byte_; }
   long bytes() const { return bytes_; }
+  // The end of the text seen since the last key, for a report of what went wrong.
+  std::string TextTail() const { return text_.Tail(160); }
 
   // Reads until `text` has shown and then nothing more has come for `quiet_ms`. Returns false if
   // the text did not show in time or the terminal closed first.
@@ -295,34 +313,76 @@ class Session {
   TextOfOutput text_;
 };
 
-// The program's CPU time so far, user and system, in clock ticks.
-long CpuTicks(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+// What /proc tells about a running program; a figure the kernel does not keep stays -1.
+struct ProcessFigures {
+  long cpu_ticks = -1;       // utime + stime, in clock ticks
+  long long on_cpu_ns = -1;  // time on a CPU, nanoseconds (schedstat)
+  long wakeups = -1;         // voluntary context switches: each return from a blocking wait
+  long write_calls = -1;     // write system calls so far
+  long peak_rss_kib = -1;    // VmHWM: the peak resident set of the program's own image
+};
+
+std::string ReadProcFile(pid_t pid, const char* name) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
   std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) Fail("cannot read " + path);
+  if (file == nullptr) return {};
+  std::string text;
   char buffer[1024];
-  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
   std::fclose(file);
-  buffer[n] = '\0';
+  return text;
+}
+
+// The number after "key:" in a /proc file of "key: value" lines.
+long FieldOf(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find("\n" + key + ":");
+  const std::size_t start = text.compare(0, key.size() + 1, key + ":") == 0 ? 0 : at;
+  if (start == std::string::npos) return -1;
+  return std::strtol(text.c_str() + text.find(':', start) + 1, nullptr, 10);
+}
+
+ProcessFigures FiguresOf(pid_t pid) {
+  ProcessFigures figures;
+  const std::string stat = ReadProcFile(pid, "stat");
   // The name field may hold spaces and parentheses; the fields after the last ')' are plain.
-  const char* rest = std::strrchr(buffer, ')');
-  if (rest == nullptr) Fail("cannot parse " + path);
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) Fail("cannot read /proc/" + std::to_string(pid) + "/stat");
   char state = 0;
   long utime = 0;
   long stime = 0;
   // state ppid pgrp session tty_nr tpgid flags minflt cminflt majflt cmajflt utime stime
-  if (std::sscanf(rest + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &state, &utime,
+  if (std::sscanf(stat.c_str() + name_end + 1,
+                  " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &state, &utime,
                   &stime) != 3) {
-    Fail("cannot parse " + path);
+    Fail("cannot parse /proc/" + std::to_string(pid) + "/stat");
   }
-  return utime + stime;
+  figures.cpu_ticks = utime + stime;
+  const std::string schedstat = ReadProcFile(pid, "schedstat");
+  if (!schedstat.empty()) figures.on_cpu_ns = std::strtoll(schedstat.c_str(), nullptr, 10);
+  const std::string status = ReadProcFile(pid, "status");
+  figures.wakeups = FieldOf(status, "voluntary_ctxt_switches");
+  figures.peak_rss_kib = FieldOf(status, "VmHWM");
+  figures.write_calls = FieldOf(ReadProcFile(pid, "io"), "syscw");
+  return figures;
 }
 
-void EndWithExit(Session& session, int quiet_ms, int& status, rusage& usage) {
+template <typename T>
+std::string Difference(T before, T after, double scale, const char* format) {
+  if (before < 0 || after < 0) return "not kept by this kernel";
+  char text[64];
+  std::snprintf(text, sizeof text, format, static_cast<double>(after - before) * scale);
+  return text;
+}
+
+// Leaves through the menu; returns the figures of the last moment before the answer.
+ProcessFigures EndWithExit(Session& session, int quiet_ms, int& status, rusage& usage) {
   session.Send("j");
   if (!session.AwaitSettled(kExitQuestion, quiet_ms)) Fail("j did not bring up \"Are you sure ?\"");
+  const ProcessFigures last = FiguresOf(session.pid());
   session.Send("y");
   session.Finish(status, usage);
+  return last;
 }
 
 std::string DescribeStatus(int status) {
@@ -331,9 +391,10 @@ std::string DescribeStatus(int status) {
   return "ended oddly";
 }
 
-// Runs a command to its end with no terminal and all output dropped; returns the wall time.
+// Runs a command to its end with no terminal; returns the wall time. Its output is kept in
+// `output` when given, else dropped; `maxrss_kib` grows to its peak memory.
 double TimeCommand(const std::vector<std::string>& command, const std::string& directory,
-                   Environment& environment, std::string* output = nullptr) {
+                   Environment& environment, long& maxrss_kib, std::string* output) {
   int pipe_ends[2] = {-1, -1};
   if (output != nullptr && pipe(pipe_ends) != 0) Fail("pipe failed");
   const Clock::time_point start = Clock::now();
@@ -361,8 +422,10 @@ double TimeCommand(const std::vector<std::string>& command, const std::string& d
     close(pipe_ends[0]);
   }
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) Fail(std::string("waitpid: ") + std::strerror(errno));
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) Fail(std::string("wait4: ") + std::strerror(errno));
   const double elapsed = Millis(Clock::now() - start).count();
+  maxrss_kib = std::max(maxrss_kib, usage.ru_maxrss);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     Fail(command[0] + " failed: " + DescribeStatus(status));
   }
@@ -371,20 +434,33 @@ double TimeCommand(const std::vector<std::string>& command, const std::string& d
 
 struct Comparison {
   std::string name;
-  std::vector<std::string> command;  // command[0] is the bare name, found on PATH
+  std::vector<std::string> command;  // command[0]: the bare name until found on PATH
   std::vector<double> times;
   std::string answer;
+  long maxrss_kib = 0;
 };
-
-int RemoveEntry(const char* path, const struct stat*, int, FTW*) {
-  return std::remove(path);
-}
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   for (char& c : text) {
     if (c == '\n') c = ' ';
   }
+  return text;
+}
+
+// One line of the report: a label, a figure, and where there is an aim, whether it was met.
+void Line(const char* label, const std::string& figure, const char* aim = nullptr,
+          bool met = true) {
+  if (aim == nullptr) {
+    std::printf("%-34s %s\n", label, figure.c_str());
+  } else {
+    std::printf("%-34s %-30s aim %s: %s\n", label, figure.c_str(), aim, met ? "met" : "MISSED");
+  }
+}
+
+std::string Format(const char* format, double a, double b = 0) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, a, b);
   return text;
 }
 
@@ -397,107 +473,129 @@ int main(int argc, char** argv) {
   const char* tmpdir = mkdtemp(scratch_template);
   if (tmpdir == nullptr) Fail(std::string("mkdtemp: ") + std::strerror(errno));
   const std::string scratch = tmpdir;
+  g_scratch = scratch;
   Environment environment(scratch);
 
-  // 1. Start-up, N times; each run ends through the menu and must end with status 0.
+  std::vector<Comparison> comparisons = {
+      {"units", {"units", "-t", "10 feet", "meters"}, {}, {}, 0},
+      {"qalc", {"qalc", "-t", "10 ft to m"}, {}, {}, 0},
+  };
+  for (Comparison& comparison : comparisons) {
+    const auto found = FindOnPath(comparison.command[0]);
+    if (found) comparison.command[0] = *found;
+  }
+
+  // 1. Start-up, N times; each run leaves through the menu and must end with status 0. Then
+  // each comparison N times, back to back, as the program was run.
   std::vector<double> startups;
   std::vector<double> first_bytes;
-  long first_frame_bytes_min = 0;
-  long first_frame_bytes_max = 0;
+  std::vector<long> frame_bytes;
   long maxrss_kib = 0;
-  for (int run = 0; run < options.runs; ++run) {
+  for (int run = 1; run <= options.runs; ++run) {
     Session session(options.program, scratch, environment);
     if (!session.AwaitSettled(kMenuPrompt, options.quiet_ms)) {
-      Fail("run " + std::to_string(run + 1) + ": the main menu did not appear");
+      Fail("run " + std::to_string(run) +
+           ": the main menu did not appear; last text seen: " + session.TextTail());
     }
     startups.push_back(Millis(session.last_byte() - session.started()).count());
     first_bytes.push_back(Millis(session.first_byte() - session.started()).count());
-    first_frame_bytes_min =
-        run == 0 ? session.bytes() : std::min(first_frame_bytes_min, session.bytes());
-    first_frame_bytes_max = std::max(first_frame_bytes_max, session.bytes());
+    frame_bytes.push_back(session.bytes());
     int status = 0;
     rusage usage{};
     EndWithExit(session, options.quiet_ms, status, usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      Fail("run " + std::to_string(run + 1) + ": " + DescribeStatus(status));
+      Fail("run " + std::to_string(run) + ": " + DescribeStatus(status));
     }
     maxrss_kib = std::max(maxrss_kib, usage.ru_maxrss);
   }
-
-  std::vector<Comparison> comparisons = {
-      {"units", {"units", "-t", "10 feet", "meters"}, {}, {}},
-      {"qalc", {"qalc", "-t", "10 ft to m"}, {}, {}},
-  };
   for (Comparison& comparison : comparisons) {
-    const auto found = FindOnPath(comparison.command[0]);
-    if (!found) continue;
-    comparison.command[0] = *found;
-    for (int run = 0; run < options.runs; ++run) {
+    if (comparison.command[0].find('/') == std::string::npos) continue;  // not installed
+    for (int run = 1; run <= options.runs; ++run) {
       comparison.times.push_back(TimeCommand(comparison.command, scratch, environment,
-                                             run == 0 ? &comparison.answer : nullptr));
+                                             comparison.maxrss_kib,
+                                             run == 1 ? &comparison.answer : nullptr));
     }
   }
 
-  // 2-4. One more run, held at the menu: idle CPU, an unchanged frame, then the way out.
+  // 2-4. One more run, held at the menu: idle, an unchanged frame, then the way out.
   Session session(options.program, scratch, environment);
-  if (!session.AwaitSettled(kMenuPrompt, options.quiet_ms)) Fail("the main menu did not appear");
-  const long ticks_before = CpuTicks(session.pid());
+  if (!session.AwaitSettled(kMenuPrompt, options.quiet_ms)) {
+    Fail("the main menu did not appear; last text seen: " + session.TextTail());
+  }
+  const ProcessFigures at_menu = FiguresOf(session.pid());
   const long idle_bytes = session.DrainFor(kIdleSeconds * 1000);
-  const long ticks_after = CpuTicks(session.pid());
+  const ProcessFigures after_idle = FiguresOf(session.pid());
   session.Send("k");
   const long unchanged_bytes = session.DrainFor(kUnchangedWindowMs);
+  const ProcessFigures after_k = FiguresOf(session.pid());
   int status = 0;
   rusage usage{};
-  EndWithExit(session, options.quiet_ms, status, usage);
+  const ProcessFigures before_exit = EndWithExit(session, options.quiet_ms, status, usage);
   maxrss_kib = std::max(maxrss_kib, usage.ru_maxrss);
 
-  nftw(scratch.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  RemoveScratch();
 
   const double ms_per_tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-  const double idle_cpu_ms = static_cast<double>(ticks_after - ticks_before) * ms_per_tick;
+  const double idle_cpu_ms =
+      static_cast<double>(after_idle.cpu_ticks - at_menu.cpu_ticks) * ms_per_tick;
   const double peak_mib = static_cast<double>(maxrss_kib) / 1024.0;
   const bool exit_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
 
   std::printf("dorvantix bench: %s\n", options.program.c_str());
-  std::printf("terminal %ux%u, TERM=xterm-256color, LC_ALL=C.UTF-8, %d runs, quiet period %d ms\n",
-              kColumns, kRows, options.runs, options.quiet_ms);
-  std::printf("start-up to finished menu   median %8.2f ms   min %8.2f ms\n", Median(startups),
-              Minimum(startups));
-  std::printf("first byte of the frame     median %8.2f ms   min %8.2f ms\n", Median(first_bytes),
-              Minimum(first_bytes));
+  std::printf("pty 80x25, TERM=xterm-256color, LC_ALL=C.UTF-8, %d runs, quiet period %d ms\n\n",
+              options.runs, options.quiet_ms);
+
+  const double startup = Median(startups);
+  Line("start-up to finished menu",
+       Format("median %7.2f ms  min %7.2f ms", startup, Minimum(startups)));
+  Line("  first byte of the frame",
+       Format("median %7.2f ms  min %7.2f ms", Median(first_bytes), Minimum(first_bytes)));
   const Comparison* units = nullptr;
   for (const Comparison& comparison : comparisons) {
+    const std::string label = comparison.name + " one conversion";
     if (comparison.times.empty()) {
-      std::printf("%-27s not installed (apt-get install -y units qalc)\n", comparison.name.c_str());
+      Line(label.c_str(), "not installed (apt-get install -y units qalc)");
       continue;
     }
     if (comparison.name == "units") units = &comparison;
-    const std::string label = comparison.name + " one conversion";
-    std::printf("%-27s median %8.2f ms   min %8.2f ms   (answer: %s)\n", label.c_str(),
-                Median(comparison.times), Minimum(comparison.times),
-                Trimmed(comparison.answer).c_str());
+    Line(label.c_str(), Format("median %7.2f ms  min %7.2f ms", Median(comparison.times),
+                               Minimum(comparison.times)) +
+                            "  answer \"" + Trimmed(comparison.answer) + "\"");
   }
   if (units != nullptr) {
-    const double ratio = Median(startups) / Median(units->times);
-    const bool met = ratio < 0.5;
-    std::printf("start-up / units (median)   %8.2f          aim < 0.50: %s\n", ratio,
-                met ? "met" : "MISSED");
+    const double ratio = startup / Median(units->times);
+    Line("start-up / units (medians)", Format("%.2f", ratio), "< 0.50", ratio < 0.5);
   } else {
-    std::printf("start-up / units (median)   not measured: units is not installed\n");
+    Line("start-up / units (medians)", "not measured: units is not installed");
   }
-  std::printf("CPU while idle %d s          %8.0f ms         aim 0: %s\n", kIdleSeconds,
-              idle_cpu_ms, ticks_after == ticks_before ? "met" : "MISSED");
-  std::printf("bytes while idle %d s        %8ld\n", kIdleSeconds, idle_bytes);
-  if (first_frame_bytes_min == first_frame_bytes_max) {
-    std::printf("bytes for the first frame   %8ld\n", first_frame_bytes_max);
-  } else {
-    std::printf("bytes for the first frame   %8ld to %ld\n", first_frame_bytes_min,
-                first_frame_bytes_max);
+
+  Line("CPU while idle 5 s (utime+stime)", Format("%.0f ms", idle_cpu_ms), "0",
+       after_idle.cpu_ticks == at_menu.cpu_ticks);
+  Line("  time on a CPU (schedstat)",
+       Difference(at_menu.on_cpu_ns, after_idle.on_cpu_ns, 1e-6, "%.3f ms"));
+  Line("  wake-ups while idle", Difference(at_menu.wakeups, after_idle.wakeups, 1, "%.0f"));
+  Line("  bytes written while idle", std::to_string(idle_bytes));
+
+  const auto [fewest, most] = std::minmax_element(frame_bytes.begin(), frame_bytes.end());
+  Line("bytes for the first frame", *fewest == *most
+                                        ? std::to_string(*most)
+                                        : std::to_string(*fewest) + " to " + std::to_string(*most));
+  Line("  write calls up to the menu",
+       at_menu.write_calls < 0 ? "not kept by this kernel" : std::to_string(at_menu.write_calls));
+  Line("bytes for an unchanged frame (k)", std::to_string(unchanged_bytes), "0",
+       unchanged_bytes == 0);
+  Line("  write calls for it", Difference(after_idle.write_calls, after_k.write_calls, 1, "%.0f"));
+
+  Line("peak memory (ru_maxrss)", Format("%.2f MiB", peak_mib), "< 6 MiB", peak_mib < 6.0);
+  Line("  its own peak (VmHWM)",
+       before_exit.peak_rss_kib < 0
+           ? "not kept by this kernel"
+           : Format("%.2f MiB", static_cast<double>(before_exit.peak_rss_kib) / 1024.0));
+  for (const Comparison& comparison : comparisons) {
+    if (comparison.times.empty()) continue;
+    const std::string label = "  " + comparison.name + " for comparison";
+    Line(label.c_str(), Format("%.2f MiB", static_cast<double>(comparison.maxrss_kib) / 1024.0));
   }
-  std::printf("bytes for an unchanged frame%8ld          aim 0: %s\n", unchanged_bytes,
-              unchanged_bytes == 0 ? "met" : "MISSED");
-  std::printf("peak memory (ru_maxrss)     %8.2f MiB        aim < 6 MiB: %s\n", peak_mib,
-              peak_mib < 6.0 ? "met" : "MISSED");
-  std::printf("exit after j, y             %s\n", DescribeStatus(status).c_str());
+  Line("exit after j, y", DescribeStatus(status), "0", exit_ok);
   return exit_ok ? 0 : 1;
 }

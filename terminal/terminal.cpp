@@ -15,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,17 @@ constexpr Millis kDefaultEscapeDelay{25};
 // How long the fatal-error display stands before keys typed ahead are dropped.
 constexpr Millis kTypeAheadPause{400};
 constexpr int kMinimumRows = console::kRows - 1;
+constexpr double kTicksPerSecond = 18.2;
+
+// How a terminal can sound the speaker's tone, if at all.
+enum class ToneKind { None, LinuxConsole, NoteSequence };
+
+ToneKind ToneKindOfTerminal() {
+  const char* type = std::getenv("TERM");
+  if (type != nullptr && std::strncmp(type, "linux", 5) == 0) return ToneKind::LinuxConsole;
+  if (std::getenv("XTERM_VERSION") != nullptr) return ToneKind::NoteSequence;
+  return ToneKind::None;
+}
 
 // Signals reach the one thread through a pipe that every wait watches.
 int g_signal_pipe[2] = {-1, -1};
@@ -138,6 +150,7 @@ class TerminalConsole final : public console::KeySource,
   SCREEN* curses_ = nullptr;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
+  ToneKind tone_ = ToneKind::None;
   KeyDecoder decoder_{false, kDefaultEscapeDelay};
   std::array<wchar_t, 256> glyphs_{};
 
@@ -218,6 +231,7 @@ bool TerminalConsole::Open(std::string& error) {
             : static_cast<wchar_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
+  tone_ = ToneKindOfTerminal();
   return true;
 }
 
@@ -430,17 +444,15 @@ void TerminalConsole::Beep() {
 void TerminalConsole::Tone(double frequency_hz, double ticks) {
   char sequence[96];
   int length = 0;
-  const char* type = std::getenv("TERM");
-  const int hz = static_cast<int>(frequency_hz + 0.5);
-  if (type != nullptr && std::strncmp(type, "linux", 5) == 0) {
+  if (tone_ == ToneKind::LinuxConsole) {
     // The Linux console's bell at the tone's pitch and length, then its own pitch and length again.
-    const int ms = static_cast<int>(ticks * 1000.0 / 18.2 + 0.5);
-    length = std::snprintf(sequence, sizeof sequence, "\033[10;%d]\033[11;%d]\a\033[10]\033[11]",
-                           hz, ms);
-  } else if (std::getenv("XTERM_VERSION") != nullptr) {
+    length =
+        std::snprintf(sequence, sizeof sequence, "\033[10;%ld]\033[11;%ld]\a\033[10]\033[11]",
+                      std::lround(frequency_hz), std::lround(ticks * 1000.0 / kTicksPerSecond));
+  } else if (tone_ == ToneKind::NoteSequence) {
     // xterm plays notes (DECPS): its lowest note, for the tone's length in 1/32 seconds.
-    const int thirty_seconds = std::max(1, static_cast<int>(ticks * 32.0 / 18.2 + 0.5));
-    length = std::snprintf(sequence, sizeof sequence, "\033[3;%d;1,~", thirty_seconds);
+    const long thirty_seconds = std::max(1L, std::lround(ticks * 32.0 / kTicksPerSecond));
+    length = std::snprintf(sequence, sizeof sequence, "\033[3;%ld;1,~", thirty_seconds);
   }
   if (length > 0) {
     [[maybe_unused]] const ssize_t written =
