@@ -270,7 +270,7 @@ DecimalDigits DecimalExpansion(double magnitude) {
   if (!std::isfinite(magnitude)) FatalError(message::Overflow, "DecimalExpansion");
   DecimalDigits number;
   if (magnitude == 0) {
-    number.digits = "0";
+    number.digits.assign(1, '0');
     return number;
   }
   // One digit, the point, 15 digits: 16 significant digits, correctly rounded.

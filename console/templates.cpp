@@ -116,12 +116,18 @@ Text FormatField(const TemplateField& field, TemplateValue value) {
   if (needed <= b) {
     int pad = b - needed;
     if (integer.empty() && pad > 0) {
-      integer = "0";
+      integer.assign(1, '0');
       --pad;
     }
-    return Text(static_cast<std::size_t>(pad), ' ') + (negative ? "-" : "") + integer + fraction;
+    Text result(static_cast<std::size_t>(pad), ' ');
+    if (negative) result += '-';
+    return result.append(integer).append(fraction);
   }
-  if (needed - b <= 4) return "%" + Text(negative ? "-" : "") + integer + fraction;
+  if (needed - b <= 4) {
+    Text result(1, '%');
+    if (negative) result += '-';
+    return result.append(integer).append(fraction);
+  }
   return ExponentForm(field, expansion, value.value < 0, value.is_double);
 }
 

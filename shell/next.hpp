@@ -19,6 +19,7 @@ enum class Next {
   MetricPrefixes,
   CurrencyEditor,
   ConversionsMenu,
+  TemperatureMenu,
   ExitConfirmation,
   End,
 };

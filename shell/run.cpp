@@ -2,6 +2,9 @@
 
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
+#include "conversions/conversions_menu.hpp"
+#include "conversions/temperature_menu.hpp"
+#include "reference/reference.hpp"
 #include "shell/main_menu.hpp"
 
 namespace shell {
@@ -10,6 +13,22 @@ ScreenRoutine RoutineOf(Next next) {
   switch (next) {
     case Next::MainMenu:
       return MainMenu;
+    case Next::CopperWireTable:
+      return reference::ShowCopperWireTable;
+    case Next::BaseValues:
+      return reference::ShowBaseValues;
+    case Next::ControlCodes:
+      return reference::ShowControlCodes;
+    case Next::AsciiCodes:
+      return reference::ShowAsciiCodes;
+    case Next::ExtendedCodes:
+      return reference::ShowExtendedCodes;
+    case Next::MetricPrefixes:
+      return reference::ShowMetricPrefixes;
+    case Next::ConversionsMenu:
+      return conversions::ConversionsMenu;
+    case Next::TemperatureMenu:
+      return conversions::TemperatureMenu;
     case Next::ExitConfirmation:
       return ExitConfirmation;
     default:

@@ -1,0 +1,17 @@
+// Results computed in double precision and stored in single precision.
+#pragma once
+
+#include <cmath>
+#include <optional>
+
+namespace conversions {
+
+// The value rounded to single precision, or nothing when it rounds beyond the single-precision
+// range (magnitudes from FLT_MAX plus half its last unit up, and NaN).
+inline std::optional<float> ToSinglePrecision(double value) {
+  constexpr double kSingleOverflow = 0x1.ffffffp127;
+  if (!(std::fabs(value) < kSingleOverflow)) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+}  // namespace conversions

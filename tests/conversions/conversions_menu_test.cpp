@@ -1,0 +1,149 @@
+// The conversions menu, its dispatch, and whole unit conversions from the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen.hpp"
+#include "conversions/conversions_menu.hpp"
+#include "conversions/current_lists.hpp"
+#include "shell/run.hpp"
+#include "support/fakes.hpp"
+
+namespace {
+
+using shell::Next;
+using testing_support::Console;
+using testing_support::RowTrimmed;
+using testing_support::ScriptExhausted;
+
+const std::string kUp("\0H", 2);
+const std::string kDown("\0P", 2);
+const std::string kRight("\0M", 2);
+
+const std::vector<std::string> kMenuRows = {
+    "                        ╔══════════════════╗",
+    "                        ║ Conversions Menu ║",
+    "                        ╚══════════════════╝",
+    "",
+    " 1} Distance",
+    " 2} Area",
+    " 3} Volume",
+    " 4} Weight",
+    " 5} Power",
+    " 6} Pressure",
+    " 7} Temperature",
+    " 8} Time",
+    " 9} Currency",
+    " 0} Main Menu",
+    "",
+    "Enter your selection -- >>",
+};
+
+void ExpectConversionsMenu(const console::Screen& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    const std::string expected = row <= 16 ? kMenuRows[row - 1] : "";
+    EXPECT_EQ(RowTrimmed(screen, row), expected) << "row " << row;
+  }
+  EXPECT_EQ(screen.CursorRow(), 16);
+  EXPECT_EQ(screen.CursorColumn(), 28);
+}
+
+TEST(ConversionsMenu, OtherKeysBeepAndChangeNothing) {
+  Console c;
+  c.keys.Keys("aA\r\x1b ").Type(kUp).Type(std::string("\0;", 2));
+  c.keys.Keys("9");  // the currency conversion is not in this build
+  c.keys.Keys("0");
+  EXPECT_EQ(conversions::ConversionsMenu(c.screen), Next::MainMenu);
+  ExpectConversionsMenu(c.screen);
+  EXPECT_EQ(c.sound.events, std::vector<std::string>(8, "beep"));
+}
+
+TEST(ConversionsMenu, SevenOpensTheTemperatureMenu) {
+  Console c;
+  c.keys.Keys("7");
+  EXPECT_EQ(conversions::ConversionsMenu(c.screen), Next::TemperatureMenu);
+  EXPECT_TRUE(c.sound.events.empty());
+}
+
+TEST(ConversionsMenu, CategoryKeysLoadTheirCatalogue) {
+  struct Case {
+    std::string key;
+    int last_row;
+    std::string last_row_text;
+  };
+  const std::vector<Case> cases = {
+      {"1", 21, "   Nails" + std::string(36, ' ') + "Quarters"},
+      {"2", 13, "   Roods"},
+      {"3", 20, "   Minims" + std::string(35, ' ') + "Chaldrons"},
+      {"4", 17, "   Assay tons (AT)"},
+      {"5", 8, "   Watts"},
+      {"6", 7, "   Torrs"},
+      {"8", 8, "   Millennium"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.key);
+    Console c;
+    c.keys.Keys(test.key);
+    EXPECT_THROW(conversions::ConversionsMenu(c.screen), ScriptExhausted);
+    EXPECT_EQ(RowTrimmed(c.screen, 1), std::string(26, ' ') + "From");
+    EXPECT_EQ(RowTrimmed(c.screen, test.last_row), test.last_row_text);
+    EXPECT_EQ(RowTrimmed(c.screen, test.last_row + 1), "");
+    EXPECT_EQ(c.screen.CellAt(4, 4).background, 7);  // entry 1 highlighted
+  }
+}
+
+TEST(ConversionsMenu, OneUnitConversion) {
+  Console c;
+  c.keys.Keys("1").Type(kRight).Keys("\r");
+  for (int i = 0; i < 7; ++i) c.keys.Type(kDown);
+  c.keys.Keys("\r10\r").Type(kDown);  // an extended key ends the pause too
+  EXPECT_EQ(conversions::ConversionsMenu(c.screen), Next::ConversionsMenu);
+  EXPECT_EQ(RowTrimmed(c.screen, 1), "         FROM Feet TO Meters");
+  EXPECT_EQ(RowTrimmed(c.screen, 10), "         How many Feet ? 10");
+  EXPECT_EQ(RowTrimmed(c.screen, 12), std::string(25, ' ') + "3.0480  Meters");
+  // The To list's highlight is gone: the entry screen starts from an empty screen in the
+  // normal colours.
+  EXPECT_EQ(c.screen.CellAt(1, 10), (console::Cell{'F', 7, 0}));
+  EXPECT_EQ(c.screen.CellAt(12, 26), (console::Cell{'3', 7, 0}));
+  EXPECT_EQ(RowTrimmed(c.screen, 18), "");
+  EXPECT_EQ(c.keys.Left(), 0U);
+}
+
+TEST(ConversionsMenu, SameUnitComesBackToTheMenu) {
+  Console c;
+  c.keys.Keys("3\r\r ");
+  EXPECT_EQ(conversions::ConversionsMenu(c.screen), Next::ConversionsMenu);
+  EXPECT_EQ(RowTrimmed(c.screen, 10), "         Same unit.");
+  EXPECT_EQ(c.sound.events, std::vector<std::string>{"beep"});
+}
+
+// The road of one unit conversion, from start-up to the exit, through the screen loop.
+TEST(ConversionsMenu, RoadFromStartUpToTheExit) {
+  Console c;
+  c.keys.Keys("i1").Type(kRight).Keys("\r");
+  for (int i = 0; i < 7; ++i) c.keys.Type(kDown);
+  c.keys.Keys("\r10\r ");
+  c.keys.Keys("7");  // the temperature menu and back
+  c.keys.Keys("4");
+  c.keys.Keys("0jy");
+  EXPECT_EQ(shell::Run(c.screen), 0);
+  EXPECT_EQ(c.keys.Left(), 0U);
+  EXPECT_EQ(conversions::SharedCurrentLists().Name(15), "Meters");
+}
+
+TEST(ConversionsMenu, RedrawnFromAnEmptyScreenAfterEachPath) {
+  Console c;
+  c.keys.Keys("i1").Type(kRight).Keys("\r");
+  for (int i = 0; i < 7; ++i) c.keys.Type(kDown);
+  c.keys.Keys("\r10\r ");
+  EXPECT_THROW(shell::Run(c.screen), ScriptExhausted);
+  ExpectConversionsMenu(c.screen);
+
+  Console t;
+  t.keys.Keys("i71100\r 4");
+  EXPECT_THROW(shell::Run(t.screen), ScriptExhausted);
+  ExpectConversionsMenu(t.screen);
+}
+
+}  // namespace
