@@ -38,10 +38,14 @@ shell::Next ConversionEntry(console::Screen& screen, const CurrentLists& lists, 
 
   const double to_factor = console::TextToNumber(lists.Factor(to_entry));
   const double from_factor = console::TextToNumber(lists.Factor(from_entry));
-  const std::optional<float> result = ToSinglePrecision(to_factor * amount / from_factor);
+  // Only a hand-made currency file can hold a value of 0.
+  const std::optional<float> result =
+      from_factor == 0 ? std::nullopt : ToSinglePrecision(to_factor * amount / from_factor);
 
   screen.SetCursor(12, 10);
-  if (result) {
+  if (from_factor == 0) {
+    screen.PrintText("Division by zero");
+  } else if (result) {
     console::PrintWithTemplate(screen, console::OutputTemplate(wording.result_template), {*result});
   } else {
     // A result beyond single precision is reported in its place and the program goes on.

@@ -44,12 +44,6 @@ constexpr std::array<TemperatureConversion, 3> kConversionTable{{
      "Degrees C       Degrees F"},
 }};
 
-float Stored(double result) {
-  const std::optional<float> single = ToSinglePrecision(result);
-  if (!single) console::FatalError(console::message::Overflow, "TemperatureMenu");
-  return *single;
-}
-
 void Convert(console::Screen& screen, char key) {
   const TemperatureConversion& conversion = kConversionTable[static_cast<std::size_t>(key - '1')];
   screen.ClearScreen();
@@ -65,24 +59,38 @@ void Convert(console::Screen& screen, char key) {
   screen.TabTo(10);
   screen.PrintText("---------       ---------", true);
   screen.TabTo(10);
-  const auto [first, second] = TemperatureResults(key, value);
-  console::PrintWithTemplate(screen, console::OutputTemplate("######.##      ######.##"),
-                             {first, second}, true);
+  if (const auto results = TemperatureResults(key, value)) {
+    console::PrintWithTemplate(screen, console::OutputTemplate("######.##      ######.##"),
+                               {results->first, results->second}, true);
+  } else {
+    // A result beyond single precision is reported in its place and the program goes on.
+    screen.PrintText("Overflow", true);
+  }
   shell::PausePrompt(screen);
 }
 
 }  // namespace
 
-std::pair<float, float> TemperatureResults(char key, float value) {
+std::optional<std::pair<float, float>> TemperatureResults(char key, float value) {
   const double v = value;
+  std::optional<float> first;
+  std::optional<float> second;
   switch (key) {
     case '1':
-      return {Stored(kNineFifths * v + kFreezingF), Stored(v + kZeroCelsiusK)};
+      first = ToSinglePrecision(kNineFifths * v + kFreezingF);
+      second = ToSinglePrecision(v + kZeroCelsiusK);
+      break;
     case '2':
-      return {Stored(v * kFiveNinths + kCelsiusOfZeroF), Stored(v * kFiveNinths + kKelvinOfZeroF)};
+      first = ToSinglePrecision(v * kFiveNinths + kCelsiusOfZeroF);
+      second = ToSinglePrecision(v * kFiveNinths + kKelvinOfZeroF);
+      break;
     default:
-      return {Stored(v + kCelsiusOfZeroK), Stored(v * kNineFifths + kFahrenheitOfZeroK)};
+      first = ToSinglePrecision(v + kCelsiusOfZeroK);
+      second = ToSinglePrecision(v * kNineFifths + kFahrenheitOfZeroK);
+      break;
   }
+  if (!first || !second) return std::nullopt;
+  return std::make_pair(*first, *second);
 }
 
 Next TemperatureMenu(console::Screen& screen) {

@@ -38,13 +38,13 @@ void PrintValueRow(console::Screen& screen, float value) {
   console::Text hexadecimal = console::HexText(value);
   console::Text binary(PatternOf(hexadecimal.front()));
   if (hexadecimal.size() == 1) {
-    binary = "0000" + binary;
-    hexadecimal = "0" + hexadecimal;
+    binary.insert(0, 4, '0');
+    hexadecimal.insert(0, 1, '0');
   } else {
     binary.append(PatternOf(hexadecimal.back()));
   }
   console::Text octal = console::OctalText(value);
-  while (octal.size() < 3) octal = "0" + octal;
+  if (octal.size() < 3) octal.insert(0, 3 - octal.size(), '0');
   screen.TabTo(10);
   screen.PrintText(binary);
   screen.TabTo(24);

@@ -140,7 +140,7 @@ void PrintCodeRow(console::Screen& screen, const CodeListing& listing, float cod
   console::PrintNumber(screen, code);
   screen.TabTo(listing.hexadecimal_column);
   console::Text hexadecimal = console::HexText(code);
-  if (listing.two_digit_hexadecimal && hexadecimal.size() == 1) hexadecimal = "0" + hexadecimal;
+  if (listing.two_digit_hexadecimal && hexadecimal.size() == 1) hexadecimal.insert(0, 1, '0');
   screen.PrintText(hexadecimal);
   screen.TabTo(listing.third_column);
   if (names == nullptr) {

@@ -87,8 +87,8 @@ shell::Next ShowCopperWireTable(console::Screen& screen) {
   static const console::OutputTemplate kRowTemplate(
       ".#####    ######.##   ######.###     ####.#####    ###.####");
   screen.ClearScreen();
-  std::size_t next_record = 0;
   screen.PrintText(kHeader, true);
+  std::size_t next_record = 0;
   for (std::size_t page = 0; page < kPageRows.size(); ++page) {
     for (int row = 1; row <= kPageRows[page]; ++row) {
       const WireGauge& wire = WireGaugeTable[next_record++];

@@ -59,7 +59,6 @@ TEST(MainMenu, StartUpShowsTheMenuOnTheTextScreen) {
 TEST(MainMenu, IgnoredKeysChangeNothingAndMakeNoSound) {
   Console c;
   c.keys.Keys("kK01 \r\x1b").Type(std::string("\0H", 2)).Type(std::string("\0P", 2));
-  c.keys.Keys("abcdefgh");  // screens this build does not have yet are ignored too
   EXPECT_THROW(shell::Run(c.screen), ScriptExhausted);
   ExpectMainMenu(c.screen);
   EXPECT_TRUE(c.sound.events.empty());

@@ -83,21 +83,18 @@ TEST(TemperatureMenu, Conversions) {
 
 TEST(TemperatureMenu, StoredConstantsCancelExactly) {
   EXPECT_EQ(conversions::TemperatureResults('2', 32), std::make_pair(0.0f, 273.15f));
-  EXPECT_EQ(conversions::TemperatureResults('3', 0).second, -459.66998f);
+  EXPECT_EQ(conversions::TemperatureResults('3', 0)->second, -459.66998f);
   EXPECT_EQ(conversions::TemperatureResults('1', 0), std::make_pair(32.0f, 273.15f));
 }
 
-TEST(TemperatureMenu, ResultBeyondSinglePrecisionIsFatal) {
+TEST(TemperatureMenu, ResultBeyondSinglePrecisionSaysOverflowAndGoesOn) {
   for (const char* typed : {"3E+38", "-2E+38"}) {
     SCOPED_TRACE(typed);
     Console c;
-    c.keys.Keys(std::string("1") + typed + "\r");
-    try {
-      conversions::TemperatureMenu(c.screen);
-      ADD_FAILURE() << "no fatal error";
-    } catch (const console::Fatal& error) {
-      EXPECT_EQ(error.Message(), "Overflow");
-    }
+    c.keys.Keys(std::string("1") + typed + "\r ");
+    EXPECT_EQ(conversions::TemperatureMenu(c.screen), Next::TemperatureMenu);
+    EXPECT_EQ(RowTrimmed(c.screen, 14), "         Overflow");
+    EXPECT_EQ(c.keys.Left(), 0U);
   }
 }
 
