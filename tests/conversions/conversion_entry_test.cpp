@@ -151,3 +151,19 @@ TEST(ConversionEntry, TypedNumbersNameTheEntryTheyRoundTo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConversionEntry, AFromValueOfZeroSaysDivisionByZero) {
+  Console c;
+  CurrentLists lists;
+  lists.Set(1, "Peso_Nowhere", "0");
+  lists.Set(2, "Dollar_USA", "1");
+  c.keys.Keys("5\r ");
+  EXPECT_EQ(conversions::ConversionEntry(c.screen, lists, 1, 2, kCurrencyWording),
+            Next::ConversionsMenu);
+  EXPECT_EQ(RowTrimmed(c.screen, 12), "         Division by zero  Dollar_USA");
+  EXPECT_EQ(c.keys.Left(), 0U);
+}
+
+}  // namespace
