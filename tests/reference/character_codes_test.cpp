@@ -16,19 +16,10 @@ namespace {
 using shell::Next;
 using shell::ScreenRoutine;
 using testing_support::Console;
+using testing_support::Placed;
 using testing_support::RowTrimmed;
 using testing_support::ScriptedKeys;
 using testing_support::ScriptExhausted;
-
-// A row built from code page 437 texts that start at the given columns, blanks between them.
-std::string Placed(const std::vector<std::pair<int, std::string>>& texts) {
-  std::string row;
-  for (const auto& [column, text] : texts) {
-    row.resize(static_cast<std::size_t>(column - 1), ' ');
-    row += text;
-  }
-  return console::ToUtf8(row);
-}
 
 // Keys struck at the pauses: each comes after more idle polls than a page makes, so the checks of
 // the rows find nothing waiting and the pause takes the key.

@@ -14,18 +14,9 @@ namespace {
 
 using shell::Next;
 using testing_support::Console;
+using testing_support::Placed;
 using testing_support::RowTrimmed;
 using testing_support::ScriptExhausted;
-
-// A row built from code page 437 texts that start at the given columns, blanks between them.
-std::string Placed(const std::vector<std::pair<int, std::string>>& texts) {
-  std::string row;
-  for (const auto& [column, text] : texts) {
-    row.resize(static_cast<std::size_t>(column - 1), ' ');
-    row += text;
-  }
-  return console::ToUtf8(row);
-}
 
 TEST(MetricPrefixes, OnePageAboveThePausePrompt) {
   Console c;

@@ -14,4 +14,13 @@ std::string RowTrimmed(const console::Screen& screen, int row) {
   return console::ToUtf8(text);
 }
 
+std::string Placed(const std::vector<std::pair<int, std::string>>& texts) {
+  std::string row;
+  for (const auto& [column, text] : texts) {
+    row.resize(static_cast<std::size_t>(column - 1), ' ');
+    row += text;
+  }
+  return console::ToUtf8(row);
+}
+
 }  // namespace testing_support

@@ -87,5 +87,8 @@ struct Console {
 std::string RowUtf8(const console::Screen& screen, int row);
 // The row with trailing blanks removed.
 std::string RowTrimmed(const console::Screen& screen, int row);
+// A row built from code page 437 texts that start at the given columns, blanks between them, as
+// UTF-8 (to compare with RowTrimmed).
+std::string Placed(const std::vector<std::pair<int, std::string>>& texts);
 
 }  // namespace testing_support
