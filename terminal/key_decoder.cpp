@@ -3,6 +3,7 @@
 // services report keys that have no character.
 #include "terminal/key_decoder.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -44,9 +45,9 @@ KeyText Extended(int scan) {
 
 // What the bytes at the front of the pending input make.
 struct Step {
-  enum Kind { kKey, kDrop, kNeedMore, kOverlong } kind;
+  enum Kind { kKey, kDrop, kNeedMore, kOverlong, kAttributes } kind;
   std::size_t length = 0;  // bytes used up (for kNeedMore: all that are there)
-  KeyText key;
+  KeyText key;             // for kAttributes: the report's parameters
 };
 
 Step Key(std::size_t length, KeyText key) {
@@ -229,6 +230,10 @@ Step ParseEscape(std::string_view bytes) {
     return Drop(length + 3);
   }
   if (intermediates || misordered) return Drop(length);
+  // The terminal's answer to the device attributes query, ESC [ ? 62 ; 4 c.
+  if (introducer == '[' && final == 'c' && !params.empty() && params[0] == '?') {
+    return {Step::kAttributes, length, KeyText(params.substr(1))};
+  }
   std::optional<KeyText> key = introducer == '[' ? CsiKey(params, final) : Ss3Key(final);
   if (!key) return Drop(length);
   return Key(length, std::move(*key));
@@ -320,6 +325,21 @@ void KeyDecoder::Clear() {
   discarding_ = false;
 }
 
+void KeyDecoder::RecordAttributes(std::string_view params) {
+  std::vector<int> attributes;
+  int number = 0;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      number = std::min(number * 10 + (c - '0'), 99999);
+    } else {
+      attributes.push_back(number);
+      number = 0;
+    }
+  }
+  attributes.push_back(number);
+  attributes_ = std::move(attributes);
+}
+
 void KeyDecoder::ResolveIfDue(Millis now) {
   if (const std::optional<Millis> due = Deadline(); due && now >= *due) Decode(true);
 }
@@ -352,6 +372,7 @@ void KeyDecoder::Decode(bool flush) {
     }
     if (step.kind == Step::kKey) keys_.push_back(std::move(step.key));
     if (step.kind == Step::kOverlong) discarding_ = true;
+    if (step.kind == Step::kAttributes) RecordAttributes(step.key);
     i += step.length;
   }
   pending_.erase(0, i);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace terminal {
 
@@ -29,18 +30,23 @@ class KeyDecoder {
   std::optional<Millis> Deadline() const;
   // Drops every key and held byte.
   void Clear();
+  // The terminal's answer to the device attributes query (ESC [ c), once it has come: the
+  // numbers it listed, 4 among them when it shows sixel images. Answers are never keys.
+  const std::optional<std::vector<int>>& DeviceAttributes() const { return attributes_; }
 
  private:
   // Decodes what pending_ holds; flush: the escape delay has passed, so nothing more will
   // complete what is held.
   void Decode(bool flush);
   void ResolveIfDue(Millis now);
+  void RecordAttributes(std::string_view params);
 
   bool utf8_;
   Millis escape_delay_;
   std::string pending_;     // bytes not yet decoded
   Millis pending_since_{};  // arrival time of the newest pending bytes
   std::deque<KeyText> keys_;
+  std::optional<std::vector<int>> attributes_;
   bool discarding_ = false;  // inside an overlong sequence: its bytes up to the final are skipped
 };
 

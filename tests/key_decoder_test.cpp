@@ -279,3 +279,28 @@ TEST_F(KeyDecoderTiming, ClearDropsKeysAndHeldBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyDecoder, DeviceAttributesAreReadNotTyped) {
+  struct AttributesCase {
+    std::string bytes;
+    std::vector<int> attributes;
+  };
+  const std::vector<AttributesCase> cases = {
+      {"a\x1b[?62;4;22cb", {62, 4, 22}},  // a terminal that shows sixel images
+      {"\x1b[?1;2c", {1, 2}},
+      {"\x1b[?6c", {6}},
+  };
+  for (const AttributesCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyDecoder decoder(true, kDelay);
+    EXPECT_EQ(decoder.DeviceAttributes(), std::nullopt);
+    for (char b : c.bytes) decoder.Feed(std::string(1, b), Millis{0});
+    const std::vector<KeyText> keys = Drain(decoder, kDelay);
+    EXPECT_EQ(decoder.DeviceAttributes(), c.attributes);
+    for (const KeyText& key : keys) EXPECT_TRUE(key == "a" || key == "b") << Show(keys);
+  }
+}
+
+}  // namespace
