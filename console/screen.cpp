@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "console/fatal.hpp"
+#include "console/graphics_page.hpp"
 
 namespace console {
 namespace {
@@ -29,6 +30,8 @@ constexpr std::uint8_t kCursorDown = 31;
 Screen::Screen(KeySource& keys, Sound& sound, Presenter* presenter)
     : keys_(keys), sound_(sound), presenter_(presenter) {}
 
+Screen::~Screen() = default;
+
 Cell& Screen::CellRef(int row, int column) {
   assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
   return cells_[(row - 1) * kColumns + (column - 1)];
@@ -53,6 +56,10 @@ Frame Screen::CurrentFrame() const {
   frame.cursor_row = cursor_row_;
   frame.cursor_column = std::min(cursor_column_, kColumns);
   frame.mode = mode_;
+  if (page_ != nullptr) {
+    frame.pixels.assign(page_->Pixels().begin(), page_->Pixels().end());
+    frame.depicted.assign(page_->DepictedLetters().begin(), page_->DepictedLetters().end());
+  }
   return frame;
 }
 
@@ -70,6 +77,11 @@ void Screen::ChangeDisplayMode(DisplayMode mode) {
   foreground_ = mode == DisplayMode::TextScreen ? kNormalForeground : 1;
   background_ = kNormalBackground;
   cells_.fill(Cell{kBlank, static_cast<std::uint8_t>(foreground_), kNormalBackground});
+  if (mode == DisplayMode::GraphicsPage) {
+    page_ = std::make_unique<GraphicsPage>();
+  } else {
+    page_.reset();
+  }
   viewport_top_ = 1;
   viewport_bottom_ = kRows - 1;
   cursor_row_ = 1;
@@ -89,6 +101,7 @@ void Screen::BlankRow(int row) {
     CellRef(row, column) = Cell{kBlank, static_cast<std::uint8_t>(foreground_),
                                 static_cast<std::uint8_t>(background_)};
   }
+  if (page_ != nullptr) page_->ClearCellRows(row, row);
 }
 
 void Screen::ClearScreen() {
@@ -135,6 +148,7 @@ void Screen::ScrollViewport() {
   auto* top = &CellRef(viewport_top_, 1);
   auto* bottom = &CellRef(viewport_bottom_, 1);
   std::copy(top + kColumns, bottom + kColumns, top);
+  if (page_ != nullptr) page_->ScrollCellRows(viewport_top_, viewport_bottom_);
   BlankRow(viewport_bottom_);
   ++scroll_count_;
 }
@@ -204,6 +218,7 @@ void Screen::WriteCharacter(std::uint8_t code) {
   if (cursor_column_ == kPendingWrapColumn) EndLine();
   CellRef(cursor_row_, cursor_column_) =
       Cell{code, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  if (page_ != nullptr) page_->DrawGlyph(cursor_row_, cursor_column_, code);
   ++cursor_column_;
 }
 
@@ -225,6 +240,23 @@ void Screen::TabTo(int column) {
   const int target = (std::max(column, 1) - 1) % kColumns + 1;
   if (cursor_column_ > target) EndLine();
   while (cursor_column_ < target) WriteCharacter(kBlank);
+}
+
+GraphicsPage& Screen::PageFor(std::string_view operation) {
+  if (page_ == nullptr) IllegalCall(operation);
+  return *page_;
+}
+
+void Screen::DrawStrokes(std::string_view strokes) {
+  PageFor("DrawStrokes").DrawStrokes(strokes);
+}
+
+void Screen::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  PageFor("DrawLine").DrawLine(x1, y1, x2, y2, colour);
+}
+
+void Screen::DepictLetter(int row, int column, char32_t letter) {
+  PageFor("DepictLetter").Depict(row, column, letter);
 }
 
 KeyText Screen::PollKey() {

@@ -10,14 +10,22 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kPendingWrapColumn = kColumns + 1;
+
+// The graphics page: the same grid in cells of 8 x 8 pixels, 640 x 200 in all.
+inline constexpr int kCellPixels = 8;
+inline constexpr int kPageWidth = kColumns * kCellPixels;
+inline constexpr int kPageHeight = kRows * kCellPixels;
+inline constexpr int kPageRowBytes = kPageWidth / 8;
 
 // Colour numbers of the PC console: foreground 0..15, background 0..7.
 inline constexpr int kNormalForeground = 7;
@@ -34,14 +42,31 @@ struct Cell {
 
 enum class DisplayMode : std::uint8_t { TextScreen, GraphicsPage };
 
-// What a presenter shows: the cells, the visible cursor and the display mode.
+class GraphicsPage;
+
+// What a presenter shows: the cells, the visible cursor and the display mode, and while the
+// graphics page shows, its pixels and the letters its drawings depict.
 struct Frame {
   std::array<Cell, kRows * kColumns> cells{};
   int cursor_row = 1;
   int cursor_column = 1;  // 1..80; the pending-wrap state shows in column 80
   DisplayMode mode = DisplayMode::TextScreen;
+  // Empty on the text screen. On the graphics page, 640 x 200 pixels row by row from the top, 80
+  // bytes a row, the leftmost pixel of each byte in its high bit, a set bit colour 1.
+  std::vector<std::uint8_t> pixels;
+  // Empty on the text screen. On the graphics page, one entry per cell in the order of cells: the
+  // Unicode letter that a drawing in the cell depicts, or 0.
+  std::vector<char32_t> depicted;
 
   const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
+  // Colour 0 or 1 of a pixel of the graphics page (x 0..639, y 0..199); 0 on the text screen.
+  int PixelAt(int x, int y) const {
+    if (pixels.empty() || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return 0;
+    return (pixels[static_cast<std::size_t>(y * kPageRowBytes + x / 8)] >> (7 - x % 8)) & 1;
+  }
+  char32_t DepictedAt(int row, int column) const {
+    return depicted.empty() ? 0 : depicted[(row - 1) * kColumns + (column - 1)];
+  }
   bool operator==(const Frame&) const = default;
 };
 
@@ -76,6 +101,9 @@ class Sound {
 class Screen {
  public:
   Screen(KeySource& keys, Sound& sound, Presenter* presenter = nullptr);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
 
   // Display operations.
   void HideKeyLine();
@@ -95,6 +123,12 @@ class Screen {
   void WriteText(std::string_view text);
   // One character through the console: control codes are executed, everything else shown.
   void WriteCharacter(std::uint8_t code);
+
+  // Drawing on the graphics page; on the text screen these are fatal ("Illegal function call").
+  void DrawStrokes(std::string_view strokes);
+  void DrawLine(int x1, int y1, int x2, int y2, int colour);
+  // Names the Unicode letter that the drawing in a cell depicts, for a text view of the page.
+  void DepictLetter(int row, int column, char32_t letter);
 
   // Keyboard and sound.
   KeyText PollKey();
@@ -117,6 +151,8 @@ class Screen {
   int Foreground() const { return foreground_; }
   int Background() const { return background_; }
   DisplayMode Mode() const { return mode_; }
+  // The graphics page while it shows, nullptr on the text screen.
+  const GraphicsPage* Page() const { return page_.get(); }
   bool KeyLineHidden() const { return key_line_hidden_; }
   // Counts the scrolls of the viewport, so that line input can find its echoed characters again.
   std::uint64_t ScrollCount() const { return scroll_count_; }
@@ -124,6 +160,7 @@ class Screen {
 
  private:
   Cell& CellRef(int row, int column);
+  GraphicsPage& PageFor(std::string_view operation);
   void ChangeDisplayMode(DisplayMode mode);
   void ScrollViewport();
   void BlankRow(int row);
@@ -141,6 +178,7 @@ class Screen {
   int foreground_ = kNormalForeground;
   int background_ = kNormalBackground;
   DisplayMode mode_ = DisplayMode::TextScreen;
+  std::unique_ptr<GraphicsPage> page_;
   bool key_line_hidden_ = false;
   std::uint64_t scroll_count_ = 0;
 };

@@ -1,4 +1,4 @@
-// The read-only reference screens behind main-menu keys b to g. Each draws its pages from its
+// The read-only reference screens behind main-menu keys a to g. Each draws its pages from its
 // built-in table, ends every page in a pause and then names the main menu as the screen to enter.
 #pragma once
 
@@ -9,6 +9,10 @@ class Screen;
 }
 
 namespace reference {
+
+// The 24 Greek letters on the graphics page, those code page 437 lacks drawn by pen strokes, then
+// three text pages of what each letter stands for in electrical work.
+shell::Next ShowGreekAlphabet(console::Screen& screen);
 
 // 50 AWG copper wire sizes on four pages, with the current the area allows.
 shell::Next ShowCopperWireTable(console::Screen& screen);

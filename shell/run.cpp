@@ -4,6 +4,7 @@
 #include "console/screen.hpp"
 #include "conversions/conversions_menu.hpp"
 #include "conversions/temperature_menu.hpp"
+#include "currency/currency_editor.hpp"
 #include "reference/reference.hpp"
 #include "shell/main_menu.hpp"
 
@@ -13,6 +14,8 @@ ScreenRoutine RoutineOf(Next next) {
   switch (next) {
     case Next::MainMenu:
       return MainMenu;
+    case Next::GreekAlphabet:
+      return reference::ShowGreekAlphabet;
     case Next::CopperWireTable:
       return reference::ShowCopperWireTable;
     case Next::BaseValues:
@@ -25,6 +28,8 @@ ScreenRoutine RoutineOf(Next next) {
       return reference::ShowExtendedCodes;
     case Next::MetricPrefixes:
       return reference::ShowMetricPrefixes;
+    case Next::CurrencyEditor:
+      return currency::CurrencyEditor;
     case Next::ConversionsMenu:
       return conversions::ConversionsMenu;
     case Next::TemperatureMenu:

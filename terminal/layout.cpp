@@ -64,6 +64,22 @@ CellStyle StyleOf(int foreground, int background, ColourDepth depth, console::Di
   return style;
 }
 
+char DrawnLetterStandIn(char32_t letter) {
+  struct StandIn {
+    char32_t letter;
+    char ascii;
+  };
+  // The Latin counterpart where there is one; eta and psi, which have none, by their look.
+  constexpr StandIn kStandIns[] = {
+      {U'γ', 'g'}, {U'Δ', 'D'}, {U'ζ', 'z'}, {U'η', 'n'}, {U'κ', 'k'}, {U'Λ', 'L'},
+      {U'λ', 'l'}, {U'Ξ', 'X'}, {U'ξ', 'x'}, {U'τ', 't'}, {U'Ψ', 'Y'}, {U'ψ', 'y'},
+  };
+  for (const StandIn& stand_in : kStandIns) {
+    if (stand_in.letter == letter) return stand_in.ascii;
+  }
+  return '?';
+}
+
 bool RowIsBlank(const console::Frame& frame, int row) {
   for (int column = 1; column <= console::kColumns; ++column) {
     const console::Cell& cell = frame.at(row, column);

@@ -31,6 +31,10 @@ CellStyle StyleOf(int foreground, int background, ColourDepth depth, console::Di
 // On 24 rows: the cursor and every row that is not blank stay in view whenever they fit.
 int FirstVisibleRow(const console::Frame& frame, int terminal_rows);
 
+// A printable ASCII character that reads as a letter the graphics page draws (the Greek letters
+// code page 437 lacks), for terminals that cannot show it; '?' for any other.
+char DrawnLetterStandIn(char32_t letter);
+
 // True when a row shows nothing: only blank glyphs on a black background.
 bool RowIsBlank(const console::Frame& frame, int row);
 

@@ -29,6 +29,7 @@
 #include "console/screen.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/layout.hpp"
+#include "terminal/sixel_image.hpp"
 
 namespace terminal {
 namespace {
@@ -141,7 +142,12 @@ class TerminalConsole final : public console::KeySource,
   bool ReadInput();
   void ReadAvailable();
   void Draw(bool force);
+  bool ShowsImages() const;
+  // The graphics page as a sixel image over the cells it stands for.
+  void DrawImage();
+  void WriteRaw(std::string_view bytes);
   void DrawFrame();
+  wchar_t DrawnLetterGlyph(char32_t letter) const;
   void DrawNotice();
   void StyleCell(const console::Cell& cell, console::DisplayMode mode, attr_t& attrs, short& pair);
   short PairOf(int foreground, int background);
@@ -160,6 +166,7 @@ class TerminalConsole final : public console::KeySource,
   bool drawn_valid_ = false;
   int drawn_lines_ = 0;
   int drawn_columns_ = 0;
+  bool image_shown_ = false;
 
   std::array<short, 256 * 256> pairs_{};  // by terminal foreground and background index
   short next_pair_ = 1;
@@ -232,12 +239,29 @@ bool TerminalConsole::Open(std::string& error) {
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
   tone_ = ToneKindOfTerminal();
+  // Whether the terminal shows sixel images comes from its own answer, read with the keys; the
+  // program never waits for it, and a terminal that does not answer shows the page as text.
+  WriteRaw("\033[c");
   return true;
+}
+
+void TerminalConsole::WriteRaw(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 void TerminalConsole::Close() {
   if (!open_) return;
   open_ = false;
+  // An answer to the attributes query still on its way would land in the shell's input.
+  if (!decoder_.DeviceAttributes()) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 100) > 0) tcflush(STDIN_FILENO, TCIFLUSH);
+  }
   endwin();
   delscreen(curses_);
   curses_ = nullptr;
@@ -375,6 +399,11 @@ void TerminalConsole::StyleCell(const console::Cell& cell, console::DisplayMode 
   pair = style.foreground >= 0 ? PairOf(style.foreground, style.background) : 0;
 }
 
+wchar_t TerminalConsole::DrawnLetterGlyph(char32_t letter) const {
+  const auto wide = static_cast<wchar_t>(letter);
+  return utf8_ && wcwidth(wide) == 1 ? wide : static_cast<wchar_t>(DrawnLetterStandIn(letter));
+}
+
 void TerminalConsole::DrawFrame() {
   const int rows = std::min(LINES, console::kRows);
   const int first = FirstVisibleRow(frame_, rows);
@@ -384,7 +413,10 @@ void TerminalConsole::DrawFrame() {
       attr_t attrs = A_NORMAL;
       short pair = 0;
       StyleCell(cell, frame_.mode, attrs, pair);
-      const wchar_t text[2] = {glyphs_[cell.code], L'\0'};
+      // On the graphics page a drawn letter shows as the letter it depicts.
+      const char32_t depicted = frame_.DepictedAt(first + line, column);
+      const wchar_t text[2] = {depicted != 0 ? DrawnLetterGlyph(depicted) : glyphs_[cell.code],
+                               L'\0'};
       cchar_t styled;
       setcchar(&styled, text, attrs, pair, nullptr);
       // The bottom-right cell reports that the cursor cannot advance; the cell is set all the same.
@@ -419,18 +451,58 @@ void TerminalConsole::DrawNotice() {
   }
 }
 
+bool TerminalConsole::ShowsImages() const {
+  const auto& attributes = decoder_.DeviceAttributes();
+  return attributes && AttributesShowSixel(*attributes);
+}
+
+void TerminalConsole::DrawImage() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
+  const int cell_width = size.ws_xpixel / size.ws_col;
+  const int cell_height = size.ws_ypixel / size.ws_row;
+  if (cell_width <= 0 || cell_height <= 0) return;  // the terminal keeps its pixel size to itself
+  // The page's cell rows that the terminal shows, scaled to the cells they stand in.
+  const int rows = std::min(LINES, console::kRows);
+  const int first = FirstVisibleRow(frame_, rows);
+  TwoColourImage image{console::kPageWidth, rows * console::kCellPixels, {}};
+  image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      image.pixels.push_back(
+          static_cast<std::uint8_t>(frame_.PixelAt(x, (first - 1) * console::kCellPixels + y)));
+    }
+  }
+  const std::string sixel = SixelOf(image, console::kColumns * cell_width, rows * cell_height);
+  if (sixel.empty()) return;
+  std::string out = "\0337\033[1;1H";  // save the cursor curses placed, draw from the top left
+  out += sixel;
+  out += "\0338";
+  WriteRaw(out);
+  image_shown_ = true;
+}
+
 void TerminalConsole::Draw(bool force) {
   if (!have_frame_) return;
   const bool size_changed = LINES != drawn_lines_ || COLS != drawn_columns_;
   if (!force && !size_changed && drawn_valid_ && drawn_ == frame_) return;
   if (size_changed || force) werase(stdscr);
-  if (COLS < console::kColumns || LINES < kMinimumRows) {
+  // The cells under an image are not what curses believes it left there.
+  if (image_shown_) {
+    clearok(curscr, TRUE);
+    image_shown_ = false;
+  }
+  const bool too_small = COLS < console::kColumns || LINES < kMinimumRows;
+  if (too_small) {
     DrawNotice();
   } else {
     DrawFrame();
   }
   wnoutrefresh(stdscr);
   doupdate();
+  if (!too_small && frame_.mode == console::DisplayMode::GraphicsPage && ShowsImages()) {
+    DrawImage();
+  }
   drawn_ = frame_;
   drawn_valid_ = true;
   drawn_lines_ = LINES;

@@ -2,6 +2,7 @@
 // terminal shows.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "terminal/layout.hpp"
@@ -87,6 +88,14 @@ TEST(FirstVisibleRow, AColouredBlankRowCountsAsInUse) {
   frame.cells[24 * console::kColumns].background = 7;  // row 25, column 1
   frame.cursor_row = 10;
   EXPECT_EQ(FirstVisibleRow(frame, 24), 2);
+}
+
+TEST(DrawnLetterStandIn, EveryDrawnGreekLetterReadsAsALatinOne) {
+  const std::u32string letters = U"γΔζηκΛλΞξτΨψ";
+  std::string stand_ins;
+  for (char32_t letter : letters) stand_ins += terminal::DrawnLetterStandIn(letter);
+  EXPECT_EQ(stand_ins, "gDznkLlXxtYy");
+  EXPECT_EQ(terminal::DrawnLetterStandIn(U'ω'), '?');
 }
 
 }  // namespace

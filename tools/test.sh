@@ -31,8 +31,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== fuzz targets, briefly"
 cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDORVANTIX_FUZZ=ON -DDORVANTIX_SANITIZE=ON -DDORVANTIX_TESTS=OFF -DDORVANTIX_BENCH=OFF >/dev/null
-cmake --build "$top/build-fuzz" -j"$jobs" --target key_decoder_fuzz numbers_fuzz >/dev/null
-for fuzzer in key_decoder_fuzz numbers_fuzz; do
+cmake --build "$top/build-fuzz" -j"$jobs" --target key_decoder_fuzz numbers_fuzz \
+  currency_file_fuzz >/dev/null
+for fuzzer in key_decoder_fuzz numbers_fuzz currency_file_fuzz; do
   corpus=$(mktemp -d)
   "$top/build-fuzz/$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "$corpus" 2>&1 |
     tail -n 1

@@ -1,4 +1,4 @@
-// Main-menu keys b to g open the reference screens, and each comes back to the menu.
+// Main-menu keys a to g open the reference screens, and each comes back to the menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +21,7 @@ TEST(ReferenceScreens, EachMenuKeyOpensItsScreenAndComesBack) {
     int pauses;
   };
   const std::vector<Case> cases = {
+      {"a", "A  α  -- alpha" + std::string(25, ' ') + "N  v  -- nu", 4},
       {"b", "           Diameter       Area        Length       Ohms Per     Max Current", 4},
       {"C", "          Binary      Octal       Decimal       Hexidecimal", 19},
       {"d", "     Decimal       Hexidecimal       ASCII                Description", 3},

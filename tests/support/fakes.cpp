@@ -23,4 +23,33 @@ std::string Placed(const std::vector<std::pair<int, std::string>>& texts) {
   return console::ToUtf8(row);
 }
 
+namespace {
+
+template <typename Picture>
+std::string Rows(const Picture& picture, int x, int y, int width, int height) {
+  std::string text;
+  for (int line = y; line < y + height; ++line) {
+    for (int column = x; column < x + width; ++column) {
+      text += picture.PixelAt(column, line) != 0 ? '#' : '.';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string PixelRows(const console::GraphicsPage& page, int x, int y, int width, int height) {
+  return Rows(page, x, y, width, height);
+}
+
+std::string PixelRows(const console::Frame& frame, int x, int y, int width, int height) {
+  return Rows(frame, x, y, width, height);
+}
+
+std::string CellPixels(const console::GraphicsPage& page, int row, int column) {
+  return Rows(page, (column - 1) * console::kCellPixels, (row - 1) * console::kCellPixels,
+              console::kCellPixels, console::kCellPixels);
+}
+
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/graphics_page.hpp"
 #include "console/screen.hpp"
 
 namespace testing_support {
@@ -82,6 +83,13 @@ struct Console {
   SoundLog sound;
   console::Screen screen{keys, sound};
 };
+
+// Pixels of the graphics page from (x, y), width by height, as lines of '#' for colour 1 and '.'
+// for colour 0, each line ended by a newline.
+std::string PixelRows(const console::GraphicsPage& page, int x, int y, int width, int height);
+std::string PixelRows(const console::Frame& frame, int x, int y, int width, int height);
+// The 8 x 8 pixels of one cell of the text grid, the same way.
+std::string CellPixels(const console::GraphicsPage& page, int row, int column);
 
 // A row of the screen as UTF-8, for readable assertions.
 std::string RowUtf8(const console::Screen& screen, int row);

@@ -1,0 +1,277 @@
+// Build-time tool: writes the 8 x 8 glyphs of the 256 codes of code page 437 as a C++ table.
+//
+// Each code's glyph is looked up by the code's Unicode character in a Linux console font of 8 x 8
+// cells (PSF 1 or 2, gzip-compressed or not) through the font's Unicode table. A character the
+// font lacks comes from GNU Unifont's .hex file, its 8 x 16 bitmap fitted into the 8 x 8 cell.
+//
+// Usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz] UNIFONT.hex
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cp437.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Rows = std::array<std::uint8_t, 8>;
+
+struct Failure {
+  std::string what;
+};
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure{"cannot read " + path};
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes ReadMaybeCompressed(const std::string& path) {
+  Bytes bytes = ReadFile(path);
+  if (bytes.size() < 2 || bytes[0] != 0x1F || bytes[1] != 0x8B) return bytes;
+  std::string command = "gzip -dc '";
+  for (char c : path) {
+    if (c == '\'') {
+      command.append("'\\''");
+    } else {
+      command.push_back(c);
+    }
+  }
+  command.push_back('\'');
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw Failure{"cannot run gzip for " + path};
+  Bytes out;
+  std::array<std::uint8_t, 65536> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+    out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  if (pclose(pipe) != 0) throw Failure{"gzip failed on " + path};
+  return out;
+}
+
+std::uint32_t Little32(const Bytes& bytes, std::size_t at) {
+  if (at + 4 > bytes.size()) throw Failure{"font header cut short"};
+  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// The glyphs of a console font by the Unicode characters its table lists for them. Sequences
+// (a character with combining marks) are not single characters and are skipped.
+struct ConsoleFont {
+  std::vector<Rows> glyphs;
+  std::map<char32_t, std::size_t> by_character;
+};
+
+ConsoleFont ReadConsoleFont(const std::string& path) {
+  const Bytes data = ReadMaybeCompressed(path);
+  ConsoleFont font;
+  std::size_t count = 0;
+  std::size_t glyph_bytes = 0;
+  std::size_t first = 0;
+  std::size_t width = 0;
+  std::size_t height = 0;
+  bool psf2 = false;
+  if (data.size() >= 4 && data[0] == 0x36 && data[1] == 0x04) {
+    count = (data[2] & 0x01) != 0 ? 512 : 256;
+    if ((data[2] & 0x06) == 0) throw Failure{path + " has no Unicode table"};
+    height = data[3];
+    width = 8;
+    glyph_bytes = height;
+    first = 4;
+  } else if (data.size() >= 32 && Little32(data, 0) == 0x864AB572) {
+    psf2 = true;
+    first = Little32(data, 8);
+    if ((Little32(data, 12) & 1) == 0) throw Failure{path + " has no Unicode table"};
+    count = Little32(data, 16);
+    glyph_bytes = Little32(data, 20);
+    height = Little32(data, 24);
+    width = Little32(data, 28);
+  } else {
+    throw Failure{path + " is not a PSF console font"};
+  }
+  if (width != 8 || height != 8) throw Failure{path + " does not have 8 x 8 cells"};
+  std::size_t at = first;
+  if (at + count * glyph_bytes > data.size()) throw Failure{path + " is cut short"};
+  for (std::size_t i = 0; i < count; ++i, at += glyph_bytes) {
+    Rows rows{};
+    for (std::size_t r = 0; r < 8; ++r) rows[r] = data[at + r];
+    font.glyphs.push_back(rows);
+  }
+  std::size_t glyph = 0;
+  bool in_sequence = false;
+  while (glyph < count && at < data.size()) {
+    char32_t character = 0;
+    if (psf2) {
+      const std::uint8_t lead = data[at];
+      if (lead == 0xFF) {
+        ++glyph;
+        ++at;
+        in_sequence = false;
+        continue;
+      }
+      if (lead == 0xFE) {
+        in_sequence = true;
+        ++at;
+        continue;
+      }
+      std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      if (at + length > data.size()) throw Failure{path + ": Unicode table cut short"};
+      character = length == 1 ? lead : lead & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k) character = character << 6 | (data[at + k] & 0x3F);
+      at += length;
+    } else {
+      if (at + 2 > data.size()) throw Failure{path + ": Unicode table cut short"};
+      const auto value = static_cast<char32_t>(data[at] | data[at + 1] << 8);
+      at += 2;
+      if (value == 0xFFFF) {
+        ++glyph;
+        in_sequence = false;
+        continue;
+      }
+      if (value == 0xFFFE) {
+        in_sequence = true;
+        continue;
+      }
+      character = value;
+    }
+    if (!in_sequence) font.by_character.emplace(character, glyph);
+  }
+  return font;
+}
+
+// The 8 x 16 bitmaps of a Unifont .hex file: "XXXX:" and 32 hex digits a line.
+std::map<char32_t, std::array<std::uint8_t, 16>> ReadUnifont(const std::string& path,
+                                                             const std::vector<char32_t>& wanted) {
+  std::ifstream in(path);
+  if (!in) throw Failure{"cannot read " + path};
+  std::map<char32_t, std::array<std::uint8_t, 16>> found;
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const auto character = static_cast<char32_t>(std::stoul(line.substr(0, colon), nullptr, 16));
+    bool needed = false;
+    for (char32_t w : wanted) needed = needed || w == character;
+    if (!needed) continue;
+    const std::string digits = line.substr(colon + 1);
+    if (digits.size() != 32) {
+      throw Failure{path + ": the glyph of " + line.substr(0, colon) + " is not 8 pixels wide"};
+    }
+    std::array<std::uint8_t, 16> rows{};
+    for (std::size_t r = 0; r < 16; ++r) {
+      rows[r] = static_cast<std::uint8_t>(std::stoul(digits.substr(r * 2, 2), nullptr, 16));
+    }
+    found[character] = rows;
+  }
+  return found;
+}
+
+// Fits an 8 x 16 bitmap into an 8 x 8 cell: its inked rows, at most seven of them (evenly
+// sampled when there are more), centred in the cell's upper seven rows; the eighth row stays
+// free as the space between text lines, as in the console font.
+Rows FitIntoCell(const std::array<std::uint8_t, 16>& tall) {
+  int top = 0;
+  while (top < 16 && tall[static_cast<std::size_t>(top)] == 0) ++top;
+  int bottom = 15;
+  while (bottom >= top && tall[static_cast<std::size_t>(bottom)] == 0) --bottom;
+  Rows rows{};
+  if (top > bottom) return rows;
+  const int inked = bottom - top + 1;
+  const int kept = std::min(inked, 7);
+  const int offset = (7 - kept) / 2;
+  for (int i = 0; i < kept; ++i) {
+    const int source = top + i * inked / kept;
+    rows[static_cast<std::size_t>(offset + i)] = tall[static_cast<std::size_t>(source)];
+  }
+  return rows;
+}
+
+std::string Hex(unsigned value, int digits) {
+  std::ostringstream out;
+  out.setf(std::ios::uppercase);
+  out << std::hex;
+  out.width(digits);
+  out.fill('0');
+  out << value;
+  return out.str();
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Generate(const std::string& output, const std::string& console_font_path,
+              const std::string& unifont_path) {
+  const ConsoleFont font = ReadConsoleFont(console_font_path);
+  std::array<char32_t, 256> characters{};
+  std::vector<char32_t> lacking;
+  for (int code = 0; code < 256; ++code) {
+    characters[static_cast<std::size_t>(code)] = console::GlyphOf(static_cast<std::uint8_t>(code));
+    if (font.by_character.count(characters[static_cast<std::size_t>(code)]) == 0) {
+      lacking.push_back(characters[static_cast<std::size_t>(code)]);
+    }
+  }
+  const auto unifont = ReadUnifont(unifont_path, lacking);
+
+  std::ostringstream out;
+  out << "// Generated at build time by make_glyph_table from " << BaseName(console_font_path)
+      << "\n// (console-setup) and " << BaseName(unifont_path)
+      << " (GNU Unifont); do not edit.\n"
+         "#include \"console/glyphs.hpp\"\n\nnamespace console {\nnamespace {\n\n"
+         "constexpr std::array<GlyphRows, 256> kGlyphs = {{\n";
+  for (int code = 0; code < 256; ++code) {
+    const char32_t character = characters[static_cast<std::size_t>(code)];
+    Rows rows{};
+    std::string source;
+    if (auto it = font.by_character.find(character); it != font.by_character.end()) {
+      rows = font.glyphs[it->second];
+    } else if (auto tall = unifont.find(character); tall != unifont.end()) {
+      rows = FitIntoCell(tall->second);
+      source = ", from GNU Unifont";
+    } else {
+      throw Failure{"neither font has U+" + Hex(static_cast<unsigned>(character), 4) +
+                    " for code " + std::to_string(code)};
+    }
+    out << "    {{";
+    for (std::size_t r = 0; r < 8; ++r) out << (r == 0 ? "" : ", ") << "0x" << Hex(rows[r], 2);
+    out << "}},  // " << code << " U+" << Hex(static_cast<unsigned>(character), 4) << source
+        << "\n";
+  }
+  out << "}};\n\n}  // namespace\n\n"
+         "const GlyphRows& Glyph8x8(std::uint8_t code) {\n  return kGlyphs[code];\n}\n\n"
+         "}  // namespace console\n";
+
+  std::ofstream file(output, std::ios::binary);
+  file << out.str();
+  if (!file) throw Failure{"cannot write " + output};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz] UNIFONT.hex\n";
+    return 2;
+  }
+  try {
+    Generate(argv[1], argv[2], argv[3]);
+  } catch (const Failure& failure) {
+    std::cerr << "make_glyph_table: " << failure.what << "\n";
+    return 1;
+  } catch (const std::exception& failure) {
+    std::cerr << "make_glyph_table: " << failure.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

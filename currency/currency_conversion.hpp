@@ -1,0 +1,17 @@
+// The currency conversion behind conversions-menu key 9: a From and a To currency chosen by
+// number from the list, then the conversion entry with the currency wording.
+#pragma once
+
+#include "shell/next.hpp"
+
+namespace console {
+class Screen;
+}
+
+namespace currency {
+
+// Reads CURRENCY.DAT from the current directory. Leaving a list leads to the main menu; a
+// conversion ends in the conversions menu.
+shell::Next CurrencyConversion(console::Screen& screen);
+
+}  // namespace currency

@@ -1,0 +1,16 @@
+// The currency value editor behind main-menu key h: the list of all values, one value changed,
+// confirmed and saved to CURRENCY.DAT.
+#pragma once
+
+#include "shell/next.hpp"
+
+namespace console {
+class Screen;
+}
+
+namespace currency {
+
+// Reads CURRENCY.DAT from the current directory; every way out leads to the main menu.
+shell::Next CurrencyEditor(console::Screen& screen);
+
+}  // namespace currency

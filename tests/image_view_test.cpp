@@ -1,0 +1,179 @@
+// The graphics page on a terminal that shows sixel images, and on one that never answers the
+// device attributes query: the real program on a pseudo-terminal, its output read back.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sixel.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/screen.hpp"
+#include "shell/run.hpp"
+#include "support/fakes.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ProgramOnPty {
+ public:
+  ProgramOnPty() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    size.ws_xpixel = 640;  // cells of 8 x 16 pixels
+    size.ws_ypixel = 400;
+    directory_ =
+        std::filesystem::temp_directory_path() / ("dorvantix-image-" + std::to_string(getpid()));
+    std::filesystem::create_directories(directory_);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (chdir(directory_.c_str()) != 0) _exit(127);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      execl(DORVANTIX_BINARY, "dorvantix", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~ProgramOnPty() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    std::filesystem::remove_all(directory_);
+  }
+
+  // Reads until the output holds the text, or the time runs out; returns all output so far.
+  bool ReadUntil(const std::string& text,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto until = Clock::now() + limit;
+    while (output_.find(text, searched_from_) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
+    }
+    searched_from_ = output_.find(text, searched_from_) + text.size();
+    return true;
+  }
+  // Reads until nothing more comes for a while.
+  void ReadUntilQuiet() {
+    while (ReadSome(300)) {
+    }
+  }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& Output() const { return output_; }
+  std::size_t Mark() const { return output_.size(); }
+
+ private:
+  bool ReadSome(int timeout_ms) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, timeout_ms) <= 0) return false;
+    char buffer[65536];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  std::filesystem::path directory_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+  std::size_t searched_from_ = 0;
+};
+
+// The page as the model holds it at the first wait on the graphics page.
+console::Frame ModelGreekPage() {
+  testing_support::ScriptedKeys keys{"a"};
+  testing_support::SoundLog sound;
+  testing_support::FrameLog frames;
+  console::Screen screen(keys, sound, &frames);
+  try {
+    shell::Run(screen);
+  } catch (const testing_support::ScriptExhausted&) {
+  }
+  for (const console::Frame& frame : frames.frames) {
+    if (frame.mode == console::DisplayMode::GraphicsPage) return frame;
+  }
+  return {};
+}
+
+TEST(ImageView, ASixelTerminalGetsThePagePixelsScaledToItsCells) {
+  const console::Frame page = ModelGreekPage();
+  ASSERT_EQ(page.mode, console::DisplayMode::GraphicsPage);
+
+  ProgramOnPty program;
+  ASSERT_TRUE(program.ReadUntil("\x1b[c")) << "no device attributes query";
+  program.Send("\x1b[?62;4;22c");  // a VT220 that shows sixel images
+  ASSERT_TRUE(program.ReadUntil("Your selection"));
+  program.ReadUntilQuiet();
+  const std::size_t before = program.Mark();
+  program.Send("a");
+  ASSERT_TRUE(program.ReadUntil("\x1b\\"));  // the image's string terminator
+  program.ReadUntilQuiet();
+
+  std::string written = program.Output().substr(before);
+  const std::size_t start = written.find("\x1bP");
+  const std::size_t end = written.find("\x1b\\", start);
+  ASSERT_NE(start, std::string::npos);
+  std::string sixel = written.substr(start, end + 2 - start);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int width = 0;
+  int height = 0;
+  int colours = 0;
+  ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
+                                               static_cast<int>(sixel.size()), &pixels, &width,
+                                               &height, &palette, &colours, nullptr)));
+  EXPECT_EQ(width, 640);
+  EXPECT_GE(height, 400);
+  int mismatches = 0;
+  for (int y = 0; y < 400 && y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int shown = palette[3 * pixels[y * width + x]] > 127 ? 1 : 0;
+      if (shown != page.PixelAt(x, y / 2)) ++mismatches;
+    }
+  }
+  std::free(pixels);
+  std::free(palette);
+  EXPECT_EQ(mismatches, 0);
+
+  for (int pause = 0; pause < 4; ++pause) {
+    program.Send(" ");
+    program.ReadUntilQuiet();
+  }
+  program.Send("j");
+  ASSERT_TRUE(program.ReadUntil("Are you sure ?"));
+  program.Send("y");
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(ImageView, ATerminalThatNeverAnswersGetsTheTextView) {
+  ProgramOnPty program;
+  ASSERT_TRUE(program.ReadUntil("Your selection"));  // not held up by the unanswered query
+  program.ReadUntilQuiet();
+  const std::size_t before = program.Mark();
+  program.Send("a");
+  ASSERT_TRUE(program.ReadUntil("alpha"));
+  program.ReadUntilQuiet();
+  EXPECT_EQ(program.Output().find("\x1bP", before), std::string::npos);
+}
+
+}  // namespace
