@@ -13,4 +13,10 @@ using GlyphRows = std::array<std::uint8_t, 8>;
 
 const GlyphRows& Glyph8x8(std::uint8_t code);
 
+// The 8 x 16 glyphs of the VGA text screen, sixteen rows in the same form, from the same kind of
+// fonts by the same generator.
+using TallGlyphRows = std::array<std::uint8_t, 16>;
+
+const TallGlyphRows& Glyph8x16(std::uint8_t code);
+
 }  // namespace console

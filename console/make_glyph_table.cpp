@@ -1,8 +1,10 @@
-// Build-time tool: writes the 8 x 8 glyphs of the 256 codes of code page 437 as a C++ table.
+// Build-time tool: writes the 8 x 8 or 8 x 16 glyphs of the 256 codes of code page 437 as a C++
+// table, the cell size being the console font's.
 //
 // Each code's glyph is looked up by the code's Unicode character in a Linux console font of 8 x 8
-// cells (PSF 1 or 2, gzip-compressed or not) through the font's Unicode table. A character the
-// font lacks comes from GNU Unifont's .hex file, its 8 x 16 bitmap fitted into the 8 x 8 cell.
+// or 8 x 16 cells (PSF 1 or 2, gzip-compressed or not) through the font's Unicode table. A
+// character the font lacks comes from GNU Unifont's .hex file: its 8 x 16 bitmap as it is, or
+// fitted into the 8 x 8 cell.
 //
 // Usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz] UNIFONT.hex
 #include <algorithm>
@@ -22,7 +24,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Rows = std::array<std::uint8_t, 8>;
+// A glyph's pixel rows from the top: 8 or 16 of them.
+using Rows = std::vector<std::uint8_t>;
 
 struct Failure {
   std::string what;
@@ -70,6 +73,7 @@ std::uint32_t Little32(const Bytes& bytes, std::size_t at) {
 struct ConsoleFont {
   std::vector<Rows> glyphs;
   std::map<char32_t, std::size_t> by_character;
+  std::size_t height = 0;
 };
 
 ConsoleFont ReadConsoleFont(const std::string& path) {
@@ -99,12 +103,15 @@ ConsoleFont ReadConsoleFont(const std::string& path) {
   } else {
     throw Failure{path + " is not a PSF console font"};
   }
-  if (width != 8 || height != 8) throw Failure{path + " does not have 8 x 8 cells"};
+  if (width != 8 || (height != 8 && height != 16)) {
+    throw Failure{path + " has neither 8 x 8 nor 8 x 16 cells"};
+  }
+  font.height = height;
   std::size_t at = first;
   if (at + count * glyph_bytes > data.size()) throw Failure{path + " is cut short"};
   for (std::size_t i = 0; i < count; ++i, at += glyph_bytes) {
-    Rows rows{};
-    for (std::size_t r = 0; r < 8; ++r) rows[r] = data[at + r];
+    Rows rows(height);
+    for (std::size_t r = 0; r < height; ++r) rows[r] = data[at + r];
     font.glyphs.push_back(rows);
   }
   std::size_t glyph = 0;
@@ -184,7 +191,7 @@ Rows FitIntoCell(const std::array<std::uint8_t, 16>& tall) {
   while (top < 16 && tall[static_cast<std::size_t>(top)] == 0) ++top;
   int bottom = 15;
   while (bottom >= top && tall[static_cast<std::size_t>(bottom)] == 0) --bottom;
-  Rows rows{};
+  Rows rows(8);
   if (top > bottom) return rows;
   const int inked = bottom - top + 1;
   const int kept = std::min(inked, 7);
@@ -223,34 +230,39 @@ void Generate(const std::string& output, const std::string& console_font_path,
     }
   }
   const auto unifont = ReadUnifont(unifont_path, lacking);
+  const bool tall_cells = font.height == 16;
+  const std::string type = tall_cells ? "TallGlyphRows" : "GlyphRows";
 
   std::ostringstream out;
   out << "// Generated at build time by make_glyph_table from " << BaseName(console_font_path)
       << "\n// (console-setup) and " << BaseName(unifont_path)
       << " (GNU Unifont); do not edit.\n"
          "#include \"console/glyphs.hpp\"\n\nnamespace console {\nnamespace {\n\n"
-         "constexpr std::array<GlyphRows, 256> kGlyphs = {{\n";
+         "constexpr std::array<"
+      << type << ", 256> kGlyphs = {{\n";
   for (int code = 0; code < 256; ++code) {
     const char32_t character = characters[static_cast<std::size_t>(code)];
-    Rows rows{};
+    Rows rows;
     std::string source;
     if (auto it = font.by_character.find(character); it != font.by_character.end()) {
       rows = font.glyphs[it->second];
     } else if (auto tall = unifont.find(character); tall != unifont.end()) {
-      rows = FitIntoCell(tall->second);
+      rows =
+          tall_cells ? Rows(tall->second.begin(), tall->second.end()) : FitIntoCell(tall->second);
       source = ", from GNU Unifont";
     } else {
       throw Failure{"neither font has U+" + Hex(static_cast<unsigned>(character), 4) +
                     " for code " + std::to_string(code)};
     }
     out << "    {{";
-    for (std::size_t r = 0; r < 8; ++r) out << (r == 0 ? "" : ", ") << "0x" << Hex(rows[r], 2);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      out << (r == 0 ? "" : ", ") << "0x" << Hex(rows[r], 2);
+    }
     out << "}},  // " << code << " U+" << Hex(static_cast<unsigned>(character), 4) << source
         << "\n";
   }
-  out << "}};\n\n}  // namespace\n\n"
-         "const GlyphRows& Glyph8x8(std::uint8_t code) {\n  return kGlyphs[code];\n}\n\n"
-         "}  // namespace console\n";
+  out << "}};\n\n}  // namespace\n\nconst " << type << "& Glyph8x" << font.height
+      << "(std::uint8_t code) {\n  return kGlyphs[code];\n}\n\n}  // namespace console\n";
 
   std::ofstream file(output, std::ios::binary);
   file << out.str();

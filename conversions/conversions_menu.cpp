@@ -33,7 +33,7 @@ constexpr std::array<Category, 10> kCategoryTable{{
     {" 6} Pressure", &kPressureCatalogue, std::nullopt},
     {" 7} Temperature", nullptr, Next::TemperatureMenu},
     {" 8} Time", &kTimeCatalogue, std::nullopt},
-    {" 9} Currency", nullptr, std::nullopt},  // the currency conversion is not built yet
+    {" 9} Currency", nullptr, Next::CurrencyConversion},
     {" 0} Main Menu", nullptr, Next::MainMenu},
 }};
 

@@ -20,6 +20,7 @@ enum class Next {
   CurrencyEditor,
   ConversionsMenu,
   TemperatureMenu,
+  CurrencyConversion,
   ExitConfirmation,
   End,
 };

@@ -4,6 +4,7 @@
 #include "console/screen.hpp"
 #include "conversions/conversions_menu.hpp"
 #include "conversions/temperature_menu.hpp"
+#include "currency/currency_conversion.hpp"
 #include "currency/currency_editor.hpp"
 #include "reference/reference.hpp"
 #include "shell/main_menu.hpp"
@@ -34,6 +35,8 @@ ScreenRoutine RoutineOf(Next next) {
       return conversions::ConversionsMenu;
     case Next::TemperatureMenu:
       return conversions::TemperatureMenu;
+    case Next::CurrencyConversion:
+      return currency::CurrencyConversion;
     case Next::ExitConfirmation:
       return ExitConfirmation;
     default:

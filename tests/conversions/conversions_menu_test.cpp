@@ -52,11 +52,17 @@ void ExpectConversionsMenu(const console::Screen& screen) {
 TEST(ConversionsMenu, OtherKeysBeepAndChangeNothing) {
   Console c;
   c.keys.Keys("aA\r\x1b ").Type(kUp).Type(std::string("\0;", 2));
-  c.keys.Keys("9");  // the currency conversion is not in this build
   c.keys.Keys("0");
   EXPECT_EQ(conversions::ConversionsMenu(c.screen), Next::MainMenu);
   ExpectConversionsMenu(c.screen);
-  EXPECT_EQ(c.sound.events, std::vector<std::string>(8, "beep"));
+  EXPECT_EQ(c.sound.events, std::vector<std::string>(7, "beep"));
+}
+
+TEST(ConversionsMenu, NineOpensTheCurrencyConversion) {
+  Console c;
+  c.keys.Keys("9");
+  EXPECT_EQ(conversions::ConversionsMenu(c.screen), Next::CurrencyConversion);
+  EXPECT_TRUE(c.sound.events.empty());
 }
 
 TEST(ConversionsMenu, SevenOpensTheTemperatureMenu) {
