@@ -1,12 +1,12 @@
 // Build-time tool: writes the 8 x 8 or 8 x 16 glyphs of the 256 codes of code page 437 as a C++
 // table, the cell size being the console font's.
 //
-// Each code's glyph is looked up by the code's Unicode character in a Linux console font of 8 x 8
-// or 8 x 16 cells (PSF 1 or 2, gzip-compressed or not) through the font's Unicode table. A
-// character the font lacks comes from GNU Unifont's .hex file: its 8 x 16 bitmap as it is, or
-// fitted into the 8 x 8 cell.
+// Each code's glyph is looked up by the code's Unicode character in Linux console fonts of 8 x 8
+// or 8 x 16 cells (PSF 1 or 2, gzip-compressed or not) through their Unicode tables, the first
+// font that draws it taken. A character none of them has comes from GNU Unifont's .hex file: its
+// 8 x 16 bitmap as it is, or fitted into the 8 x 8 cell.
 //
-// Usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz] UNIFONT.hex
+// Usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz]... UNIFONT.hex
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ std::uint32_t Little32(const Bytes& bytes, std::size_t at) {
 struct ConsoleFont {
   std::vector<Rows> glyphs;
   std::map<char32_t, std::size_t> by_character;
+  // The character that each glyph is listed for first: its own, the others being look-alikes.
+  std::map<std::size_t, char32_t> first_character;
   std::size_t height = 0;
 };
 
@@ -151,7 +154,10 @@ ConsoleFont ReadConsoleFont(const std::string& path) {
       }
       character = value;
     }
-    if (!in_sequence) font.by_character.emplace(character, glyph);
+    if (!in_sequence) {
+      font.by_character.emplace(character, glyph);
+      font.first_character.emplace(glyph, character);
+    }
   }
   return font;
 }
@@ -218,23 +224,63 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Generate(const std::string& output, const std::string& console_font_path,
+void Generate(const std::string& output, const std::vector<std::string>& console_font_paths,
               const std::string& unifont_path) {
-  const ConsoleFont font = ReadConsoleFont(console_font_path);
+  std::vector<ConsoleFont> fonts;
+  for (const std::string& path : console_font_paths) fonts.push_back(ReadConsoleFont(path));
+  const std::size_t height = fonts.front().height;
+  for (const ConsoleFont& font : fonts) {
+    if (font.height != height) throw Failure{"the console fonts differ in cell height"};
+  }
+  const bool tall_cells = height == 16;
   std::array<char32_t, 256> characters{};
-  std::vector<char32_t> lacking;
   for (int code = 0; code < 256; ++code) {
     characters[static_cast<std::size_t>(code)] = console::GlyphOf(static_cast<std::uint8_t>(code));
-    if (font.by_character.count(characters[static_cast<std::size_t>(code)]) == 0) {
-      lacking.push_back(characters[static_cast<std::size_t>(code)]);
+  }
+  // A console font may draw a character with a look-alike's glyph (Uni2 draws the double box
+  // lines with its single ones). Where code page 437 has both characters, the glyph stays with its
+  // own character and the other is taken from the next font that draws it apart.
+  std::vector<std::map<std::size_t, std::set<char32_t>>> users(fonts.size());
+  for (std::size_t f = 0; f < fonts.size(); ++f) {
+    for (char32_t character : characters) {
+      const auto it = fonts[f].by_character.find(character);
+      if (it != fonts[f].by_character.end()) users[f][it->second].insert(character);
     }
   }
+  const auto own_glyph = [&](std::size_t f, char32_t character) -> const Rows* {
+    const ConsoleFont& font = fonts[f];
+    const auto it = font.by_character.find(character);
+    if (it == font.by_character.end()) return nullptr;
+    if (users[f][it->second].size() > 1 && font.first_character.at(it->second) != character) {
+      return nullptr;
+    }
+    return &font.glyphs[it->second];
+  };
+  const auto font_glyph = [&](char32_t character) -> std::pair<const Rows*, std::size_t> {
+    for (std::size_t f = 0; f < fonts.size(); ++f) {
+      if (const Rows* rows = own_glyph(f, character)) return {rows, f};
+    }
+    // No font draws it apart: the first font's look-alike rather than nothing.
+    for (std::size_t f = 0; f < fonts.size(); ++f) {
+      const auto it = fonts[f].by_character.find(character);
+      if (it != fonts[f].by_character.end() && !tall_cells)
+        return {&fonts[f].glyphs[it->second], f};
+    }
+    return {nullptr, 0};
+  };
+  std::vector<char32_t> lacking;
+  for (char32_t character : characters) {
+    if (font_glyph(character).first == nullptr) lacking.push_back(character);
+  }
   const auto unifont = ReadUnifont(unifont_path, lacking);
-  const bool tall_cells = font.height == 16;
   const std::string type = tall_cells ? "TallGlyphRows" : "GlyphRows";
 
   std::ostringstream out;
-  out << "// Generated at build time by make_glyph_table from " << BaseName(console_font_path)
+  std::string font_names;
+  for (const std::string& path : console_font_paths) {
+    font_names.append(font_names.empty() ? "" : ", ").append(BaseName(path));
+  }
+  out << "// Generated at build time by make_glyph_table from " << font_names
       << "\n// (console-setup) and " << BaseName(unifont_path)
       << " (GNU Unifont); do not edit.\n"
          "#include \"console/glyphs.hpp\"\n\nnamespace console {\nnamespace {\n\n"
@@ -244,8 +290,9 @@ void Generate(const std::string& output, const std::string& console_font_path,
     const char32_t character = characters[static_cast<std::size_t>(code)];
     Rows rows;
     std::string source;
-    if (auto it = font.by_character.find(character); it != font.by_character.end()) {
-      rows = font.glyphs[it->second];
+    if (const auto [own, f] = font_glyph(character); own != nullptr) {
+      rows = *own;
+      if (f > 0) source = ", from " + BaseName(console_font_paths[f]);
     } else if (auto tall = unifont.find(character); tall != unifont.end()) {
       rows =
           tall_cells ? Rows(tall->second.begin(), tall->second.end()) : FitIntoCell(tall->second);
@@ -261,7 +308,7 @@ void Generate(const std::string& output, const std::string& console_font_path,
     out << "}},  // " << code << " U+" << Hex(static_cast<unsigned>(character), 4) << source
         << "\n";
   }
-  out << "}};\n\n}  // namespace\n\nconst " << type << "& Glyph8x" << font.height
+  out << "}};\n\n}  // namespace\n\nconst " << type << "& Glyph8x" << height
       << "(std::uint8_t code) {\n  return kGlyphs[code];\n}\n\n}  // namespace console\n";
 
   std::ofstream file(output, std::ios::binary);
@@ -272,12 +319,12 @@ void Generate(const std::string& output, const std::string& console_font_path,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz] UNIFONT.hex\n";
+  if (argc < 4) {
+    std::cerr << "usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz]... UNIFONT.hex\n";
     return 2;
   }
   try {
-    Generate(argv[1], argv[2], argv[3]);
+    Generate(argv[1], std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
   } catch (const Failure& failure) {
     std::cerr << "make_glyph_table: " << failure.what << "\n";
     return 1;

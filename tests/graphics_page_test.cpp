@@ -170,6 +170,17 @@ std::string GlyphCell(std::uint8_t code) {
   return cell;
 }
 
+TEST(Glyphs, DoubleBoxLinesAreDrawnApartFromSingleOnes) {
+  // The boxes of the program are drawn in double lines: ═ ║ ╔ ╗ ╚ ╝ against ─ │ ┌ ┐ └ ┘.
+  const std::pair<int, int> pairs[] = {{205, 196}, {186, 179}, {201, 218},
+                                       {187, 191}, {200, 192}, {188, 217}};
+  for (const auto& [double_line, single_line] : pairs) {
+    EXPECT_NE(console::Glyph8x8(static_cast<std::uint8_t>(double_line)),
+              console::Glyph8x8(static_cast<std::uint8_t>(single_line)))
+        << "code " << double_line;
+  }
+}
+
 TEST(PageText, PrintedTextFillsItsCellsWithGlyphs) {
   Console c;
   c.screen.SelectGraphicsPage();

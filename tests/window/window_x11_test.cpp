@@ -1,0 +1,549 @@
+// The window edition as a user meets it, on an X server (Xvfb): keys typed through XTest, the
+// window's pixels read back and compared, cell by cell, with the glyphs the model holds; its
+// sounds recorded by SDL's disk audio driver.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/glyphs.hpp"
+#include "shell/run.hpp"
+#include "support/fakes.hpp"
+#include "window/pixels.hpp"
+
+// Last: Xlib's macros (None, Bool) would clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Long enough for a loaded machine; a passing test never waits this long.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+struct Key {
+  KeySym symbol;
+  std::string text;  // the key text the program receives
+};
+
+const Key kRight{XK_Right, std::string("\0M", 2)};
+const Key kDown{XK_Down, std::string("\0P", 2)};
+const Key kEnter{XK_Return, "\r"};
+Key Letter(char c) {
+  return {static_cast<KeySym>(c), std::string(1, c)};
+}
+
+// The frame the model shows after the keys: what the window should show.
+console::Frame ModelFrame(const std::vector<Key>& keys) {
+  testing_support::Console console;
+  for (const Key& key : keys) console.keys.Type(key.text);
+  try {
+    shell::Run(console.screen);
+  } catch (const testing_support::ScriptExhausted&) {
+  }
+  return console.screen.CurrentFrame();
+}
+
+// The window's pixels at the PC's 640 x 400, read back through the whole scale factor.
+struct Shot {
+  int width = 0;
+  int height = 0;
+  int scale = 0;
+  std::vector<window::Rgb> pixels;  // 640 x 400 logical pixels, empty when unreadable
+  bool exact = true;  // every logical pixel a square of scale x scale equal window pixels
+  window::Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y * 640 + x)]; }
+};
+
+std::string Describe(window::Rgb colour) {
+  std::string text = std::to_string(colour.red);
+  text.append(",").append(std::to_string(colour.green));
+  text.append(",").append(std::to_string(colour.blue));
+  return text;
+}
+
+// The first cell of the text screen whose pixels differ from its glyph in its colours, or the
+// empty text. The cursor's cell may show its underline or not: it blinks.
+std::string TextDifference(const Shot& shot, const console::Frame& frame) {
+  for (int row = 1; row <= console::kRows; ++row) {
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const console::Cell& cell = frame.at(row, column);
+      const console::TallGlyphRows& glyph = console::Glyph8x16(cell.code);
+      const bool cursor = row == frame.cursor_row && column == frame.cursor_column;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          const bool ink = ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
+          const window::Rgb want = window::PcColour(ink ? cell.foreground : cell.background);
+          const window::Rgb got = shot.At((column - 1) * 8 + x, (row - 1) * 16 + y);
+          const bool underline =
+              cursor && (y == 13 || y == 14) && got == window::PcColour(cell.foreground);
+          if (got != want && !underline) {
+            std::string where = "row ";
+            where.append(std::to_string(row)).append(", column ").append(std::to_string(column));
+            where.append(", pixel ").append(std::to_string(x)).append(",");
+            where.append(std::to_string(y)).append(": ").append(Describe(got));
+            where.append(" where the glyph of code ").append(std::to_string(cell.code));
+            where.append(" gives ").append(Describe(want));
+            return where;
+          }
+        }
+      }
+    }
+  }
+  return {};
+}
+
+std::string PageDifference(const Shot& shot, const console::Frame& frame) {
+  for (int y = 0; y < window::kPictureHeight; ++y) {
+    for (int x = 0; x < window::kPictureWidth; ++x) {
+      const window::Rgb want = window::PageColour(frame.PixelAt(x, y / 2));
+      if (shot.At(x, y) != want) {
+        std::string where = "page pixel ";
+        where.append(std::to_string(x)).append(",").append(std::to_string(y / 2));
+        return where.append(" shows ").append(Describe(shot.At(x, y)));
+      }
+    }
+  }
+  return {};
+}
+
+// A recorded sound: where it starts and how long it lasts in samples, and its frequency.
+struct Heard {
+  std::size_t first = 0;
+  std::size_t length = 0;
+  double hz = 0;
+};
+
+Heard Listen(const std::vector<std::int16_t>& samples) {
+  Heard heard;
+  std::size_t last = 0;
+  std::size_t changes = 0;
+  bool started = false;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] == 0) continue;
+    if (!started) heard.first = i;
+    if (started && (samples[i] > 0) != (samples[last] > 0)) ++changes;
+    started = true;
+    last = i;
+  }
+  if (!started) return heard;
+  heard.length = last - heard.first + 1;
+  // Two sign changes a period.
+  heard.hz = (static_cast<double>(changes) + 1) / 2 * 44100.0 / static_cast<double>(heard.length);
+  return heard;
+}
+
+// A window caught half-way through a change cannot be read for a moment: a shot then fails and
+// is taken again.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "no X server: run this under Xvfb (under_xvfb.sh)";
+    XSetErrorHandler(IgnoreError);
+    directory_ = fs::temp_directory_path() / "window_test_";
+    directory_ += std::to_string(getpid());
+    fs::create_directories(directory_);
+    audio_file_ = directory_ / "sound.raw";
+  }
+
+  void TearDown() override {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (display_ != nullptr) XCloseDisplay(display_);
+    fs::remove_all(directory_);
+  }
+
+  void Start() {
+    child_ = fork();
+    if (child_ == 0) {
+      if (chdir(directory_.c_str()) != 0) _exit(126);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
+      // SDL and Xlib keep some memory until the process ends; the leaks to find are not theirs.
+      std::string sanitizer = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
+      setenv("ASAN_OPTIONS", sanitizer.append(":detect_leaks=0").c_str(), 1);
+      execl(DORVANTIX_WINDOW, DORVANTIX_WINDOW, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(child_, 0);
+    const auto until = Clock::now() + kPatience;
+    while (window_ == 0 && Clock::now() < until) {
+      window_ = FindWindow(DefaultRootWindow(display_));
+      if (window_ == 0) std::this_thread::sleep_for(milliseconds(20));
+    }
+    ASSERT_NE(window_, 0u) << "the window did not appear";
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // The program's window: the viewable one whose _NET_WM_PID is the child's.
+  Window FindWindow(Window parent) {
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return 0;
+    Window found = 0;
+    const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                             &format, &items, &after, &data) == Success &&
+          data != nullptr) {
+        const auto pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        XWindowAttributes attributes{};
+        if (pid == child_ && XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+          found = children[i];
+        }
+        XFree(data);
+      }
+      if (found == 0) found = FindWindow(children[i]);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  void Type(const std::vector<Key>& keys) {
+    for (const Key& key : keys) {
+      const KeyCode code = XKeysymToKeycode(display_, key.symbol);
+      ASSERT_NE(code, 0);
+      XTestFakeKeyEvent(display_, code, True, CurrentTime);
+      XTestFakeKeyEvent(display_, code, False, CurrentTime);
+      XSync(display_, False);
+      // Each key is its own press, as typed.
+      std::this_thread::sleep_for(milliseconds(30));
+    }
+  }
+
+  void Press(KeySym modifier, KeySym symbol) {
+    const KeyCode held = XKeysymToKeycode(display_, modifier);
+    const KeyCode code = XKeysymToKeycode(display_, symbol);
+    XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XTestFakeKeyEvent(display_, held, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  Shot Take() {
+    Shot shot;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0) return shot;
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.scale = std::min(shot.width / 640, shot.height / 400);
+    if (shot.scale < 1) return shot;
+    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(shot.width),
+                              static_cast<unsigned>(shot.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return shot;
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+      int shift = 0;
+      while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+      }
+      return static_cast<std::uint8_t>((pixel >> shift) & mask);
+    };
+    // Xvfb's depth 24 keeps a pixel in 32 bits; read those directly, XGetPixel being slow.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    const auto colour_at = [&](int x, int y) {
+      unsigned long pixel = 0;
+      if (direct) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, image->data + y * image->bytes_per_line + x * 4, sizeof word);
+        pixel = word;
+      } else {
+        pixel = XGetPixel(image, x, y);
+      }
+      return window::Rgb{channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                         channel(pixel, image->blue_mask)};
+    };
+    const int left = (shot.width - 640 * shot.scale) / 2;
+    const int top = (shot.height - 400 * shot.scale) / 2;
+    shot.pixels.reserve(640 * 400);
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const window::Rgb colour = colour_at(left + x * shot.scale, top + y * shot.scale);
+        for (int dy = 0; dy < shot.scale && shot.exact; ++dy) {
+          for (int dx = 0; dx < shot.scale; ++dx) {
+            if (colour_at(left + x * shot.scale + dx, top + y * shot.scale + dy) != colour) {
+              shot.exact = false;
+            }
+          }
+        }
+        shot.pixels.push_back(colour);
+      }
+    }
+    XDestroyImage(image);
+    return shot;
+  }
+
+  // Takes shots until the difference is empty or patience runs out; returns the last difference.
+  std::string AwaitPicture(const std::function<std::string(const Shot&)>& difference,
+                           Shot* last = nullptr) {
+    std::string found = "no picture";
+    const auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+      Shot shot = Take();
+      found = shot.pixels.empty() ? "the window cannot be read" : difference(shot);
+      if (found.empty() && !shot.exact) found = "pixels are not whole squares";
+      if (last != nullptr) *last = shot;
+      if (found.empty()) return found;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return found;
+  }
+
+  std::string AwaitText(const console::Frame& frame, Shot* last = nullptr) {
+    return AwaitPicture([&](const Shot& shot) { return TextDifference(shot, frame); }, last);
+  }
+
+  void Close() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XSync(display_, False);
+  }
+
+  // The program's exit status, or -1 when it does not end.
+  int AwaitExit() {
+    const auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+      int status = 0;
+      if (waitpid(child_, &status, WNOHANG) == child_) {
+        child_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return -1;
+  }
+
+  // The recorded samples: SDL's disk driver writes what the device plays, here 16-bit mono.
+  std::vector<std::int16_t> Recording() const {
+    std::ifstream in(audio_file_, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    std::int16_t sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    return samples;
+  }
+
+  // The sound, once the recording holds it whole and a tenth of a second of silence after it.
+  Heard AwaitSound() {
+    Heard heard;
+    const auto until = Clock::now() + kPatience;
+    while (Clock::now() < until) {
+      const std::vector<std::int16_t> samples = Recording();
+      heard = Listen(samples);
+      if (heard.length > 0 && samples.size() > heard.first + heard.length + 4410) break;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return heard;
+  }
+
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  pid_t child_ = 0;
+  fs::path directory_;
+  fs::path audio_file_;
+};
+
+TEST_F(WindowTest, MainMenuIsItsGlyphsInItsColoursAtEveryWholeScale) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const console::Frame menu = ModelFrame({});
+  Shot shot;
+  EXPECT_EQ(AwaitText(menu, &shot), "");
+  EXPECT_EQ(shot.scale, 2);
+  EXPECT_EQ(shot.width, 1280);
+  EXPECT_EQ(shot.height, 800);
+
+  // Enlarged, the picture grows by the largest whole factor that fits and stays centred.
+  XMoveResizeWindow(display_, window_, 0, 0, 2000, 1300);
+  XSync(display_, False);
+  EXPECT_EQ(AwaitText(menu, &shot), "");
+  EXPECT_EQ(shot.scale, 3);
+
+  // The cursor blinks: its cell shows the underline, then does not.
+  const int x = (menu.cursor_column - 1) * 8;
+  const int y = (menu.cursor_row - 1) * 16 + 13;
+  const window::Rgb ink = window::PcColour(menu.at(menu.cursor_row, menu.cursor_column).foreground);
+  bool seen_on = false;
+  bool seen_off = false;
+  const auto until = Clock::now() + kPatience;
+  while (!(seen_on && seen_off) && Clock::now() < until) {
+    const Shot now = Take();
+    if (!now.pixels.empty()) (now.At(x, y) == ink ? seen_on : seen_off) = true;
+    std::this_thread::sleep_for(milliseconds(40));
+  }
+  EXPECT_TRUE(seen_on);
+  EXPECT_TRUE(seen_off);
+  // Blinking redraws that one cell alone, in its place.
+  EXPECT_EQ(AwaitText(menu, &shot), "");
+  EXPECT_EQ(shot.scale, 3);
+
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+}
+
+TEST_F(WindowTest, PickerHighlightAndAConversionTypedIn) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<Key> to_picker = {Letter('i'), Letter('1'), kRight};
+  Type(to_picker);
+  const console::Frame picker = ModelFrame(to_picker);
+  ASSERT_EQ(picker.at(4, 45), (console::Cell{'F', 15, 7}));
+  EXPECT_EQ(AwaitText(picker), "");
+
+  std::vector<Key> more = {kEnter};
+  for (int i = 0; i < 7; ++i) more.push_back(kDown);
+  for (const Key& key : {kEnter, Letter('1'), Letter('0'), kEnter}) more.push_back(key);
+  Type(more);
+  std::vector<Key> all = to_picker;
+  all.insert(all.end(), more.begin(), more.end());
+  const console::Frame result = ModelFrame(all);
+  EXPECT_EQ(AwaitText(result), "");
+
+  Press(XK_Control_L, XK_c);
+  EXPECT_EQ(AwaitExit(), 130);
+}
+
+TEST_F(WindowTest, GreekPageIsItsPixelsTwiceAsTall) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Type({Letter('a')});
+  const console::Frame page = ModelFrame({Letter('a')});
+  ASSERT_EQ(page.mode, console::DisplayMode::GraphicsPage);
+  EXPECT_EQ(AwaitPicture([&](const Shot& shot) { return PageDifference(shot, page); }), "");
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+}
+
+TEST_F(WindowTest, PickerCursorKeyToneIsOneTickOf100Hz) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<Key> keys = {Letter('i'), Letter('1'), kDown};
+  Type(keys);
+  EXPECT_EQ(AwaitText(ModelFrame(keys)), "");
+  const Heard tone = AwaitSound();
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+  // One tick of the PC's clock: 65536 / 1193180 seconds.
+  EXPECT_NEAR(static_cast<double>(tone.length) / 44100.0, 65536.0 / 1193180.0, 0.002);
+  EXPECT_NEAR(tone.hz, 100.0, 1.0);
+}
+
+TEST_F(WindowTest, BeepIsAShortBeep) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // The conversions menu answers a key it does not know with the beep.
+  const std::vector<Key> keys = {Letter('i'), Letter('z')};
+  Type(keys);
+  EXPECT_EQ(AwaitText(ModelFrame(keys)), "");
+  const Heard beep = AwaitSound();
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+  EXPECT_NEAR(static_cast<double>(beep.length) / 44100.0, 0.25, 0.002);
+  EXPECT_NEAR(beep.hz, 800.0, 5.0);
+}
+
+// Not a check but a measurement, run by hand (bench/README.md): the time from starting the
+// program to the main menu in the window, and the processor time it takes while it waits.
+TEST_F(WindowTest, DISABLED_MeasureStartUpAndIdleProcessorTime) {
+  const console::Frame menu = ModelFrame({});
+  const auto started = Clock::now();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const auto mapped = Clock::now();
+  std::string difference = "no shot";
+  while (!difference.empty() && Clock::now() < mapped + kPatience) {
+    const Shot shot = Take();
+    difference = shot.pixels.empty() ? "no shot" : TextDifference(shot, menu);
+  }
+  ASSERT_EQ(difference, "");
+  const auto shown = Clock::now();
+  const auto millis = [](Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+  };
+  std::printf("start-up: window mapped after %.0f ms, main menu shown after %.0f ms\n",
+              millis(mapped - started), millis(shown - started));
+  // Processor time in ticks and in nanoseconds on a processor, and the wake-ups.
+  const auto proc = [this](const char* file) {
+    std::string path = "/proc/";
+    path.append(std::to_string(child_)).append("/").append(file);
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  struct Use {
+    double ticks = 0;
+    double on_cpu_ns = 0;
+    double wakeups = 0;
+  };
+  const auto use = [&] {
+    Use now;
+    std::istringstream stat(proc("stat"));
+    std::string field;
+    for (int i = 1; i <= 15 && stat >> field; ++i) {
+      if (i == 14 || i == 15) now.ticks += std::stod(field);
+    }
+    std::istringstream(proc("schedstat")) >> now.on_cpu_ns;
+    const std::string status = proc("status");
+    const std::size_t at = status.find("voluntary_ctxt_switches:");
+    if (at != std::string::npos) now.wakeups = std::stod(status.substr(at + 24));
+    return now;
+  };
+  const auto idle = [&](const char* where) {
+    constexpr int kSeconds = 10;
+    const Use before = use();
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
+    const Use after = use();
+    std::printf("idle %s, %d s: %.0f ticks, %.3f ms on a processor, %.0f wake-ups\n", where,
+                kSeconds, after.ticks - before.ticks, (after.on_cpu_ns - before.on_cpu_ns) / 1e6,
+                after.wakeups - before.wakeups);
+  };
+  idle("at the main menu, the cursor blinking");
+  Type({Letter('a')});
+  const console::Frame page = ModelFrame({Letter('a')});
+  ASSERT_EQ(AwaitPicture([&](const Shot& shot) { return PageDifference(shot, page); }), "");
+  idle("on the graphics page");
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,36 @@
+#include "window/png_file.hpp"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace window {
+
+bool WritePng(const std::string& path, const Picture& picture, std::string& error) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (file == nullptr) {
+    error = "cannot write ";
+    error.append(path);
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kPictureWidth;
+  image.height = kPictureHeight;
+  image.format = PNG_FORMAT_RGB;
+  if (png_image_write_to_stdio(&image, file.get(), 0, picture.rgb.data(), 0, nullptr) == 0) {
+    error = "cannot write ";
+    error.append(path).append(": ").append(image.message);
+    png_image_free(&image);
+    return false;
+  }
+  if (std::fflush(file.get()) != 0) {
+    error = "cannot write ";
+    error.append(path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace window

@@ -1,0 +1,115 @@
+// dorvantix-snap: runs the program without a display on a key script and writes the last frame
+// it showed as a PNG picture (the window edition's pixels) and as UTF-8 text.
+//
+// Usage: dorvantix-snap KEYS PICTURE.png TEXT.txt
+//
+// The script's keys are typed one at a time as the program waits for them, as a person types who
+// sees each screen first; a pause that drops keys typed ahead drops none of them. The run stops
+// when the program waits for a key after the last one, or when it ends. CURRENCY.DAT is read from
+// the current directory, as the program reads it.
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "console/cp437.hpp"
+#include "console/fatal.hpp"
+#include "console/screen.hpp"
+#include "shell/run.hpp"
+#include "window/key_script.hpp"
+#include "window/pixels.hpp"
+#include "window/png_file.hpp"
+
+namespace {
+
+struct ScriptDone {};
+
+class ScriptKeys : public console::KeySource {
+ public:
+  explicit ScriptKeys(const std::vector<console::KeyText>& keys)
+      : keys_(keys.begin(), keys.end()) {}
+  // Polling sees no key typed ahead: the next one comes when the program waits.
+  console::KeyText Poll() override { return {}; }
+  console::KeyText Wait() override {
+    if (keys_.empty()) throw ScriptDone{};
+    console::KeyText key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void DiscardTypeAhead() override {}
+
+ private:
+  std::deque<console::KeyText> keys_;
+};
+
+struct Silence : console::Sound {
+  void Beep() override {}
+  void Tone(double, double) override {}
+};
+
+struct LastFrame : console::Presenter {
+  void Present(const console::Frame& shown) override { frame = shown; }
+  console::Frame frame;
+};
+
+// The frame's rows as UTF-8, trailing blanks left off; on the graphics page a drawn letter shows
+// as the letter it depicts.
+std::string FrameText(const console::Frame& frame) {
+  std::string text;
+  for (int row = 1; row <= console::kRows; ++row) {
+    std::string line;
+    std::size_t kept = 0;
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const char32_t depicted = frame.DepictedAt(row, column);
+      const char32_t glyph =
+          depicted != 0 ? depicted : console::GlyphOf(frame.at(row, column).code);
+      console::AppendUtf8(line, glyph);
+      if (glyph != U' ') kept = line.size();
+    }
+    line.resize(kept);
+    text.append(line).push_back('\n');
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: dorvantix-snap KEYS PICTURE.png TEXT.txt\n";
+    return 2;
+  }
+  std::string error;
+  const auto keys = window::ParseKeyScript(argv[1], error);
+  if (!keys) {
+    std::cerr << "dorvantix-snap: " << error << "\n";
+    return 2;
+  }
+  ScriptKeys script(*keys);
+  Silence silence;
+  LastFrame last;
+  int status = 0;
+  std::string fatal_message;
+  {
+    console::Screen screen(script, silence, &last);
+    try {
+      status = shell::Run(screen, &fatal_message);
+    } catch (const ScriptDone&) {
+      last.frame = screen.CurrentFrame();
+    }
+  }
+  // A fatal error's display waits for a key too, so the script may end on it.
+  if (!fatal_message.empty()) std::cerr << "dorvantix-snap: fatal error: " << fatal_message << "\n";
+  if (!window::WritePng(argv[2], window::Render(last.frame, true), error)) {
+    std::cerr << "dorvantix-snap: " << error << "\n";
+    return 1;
+  }
+  std::ofstream text(argv[3], std::ios::binary);
+  text << FrameText(last.frame);
+  if (!text) {
+    std::cerr << "dorvantix-snap: cannot write " << argv[3] << "\n";
+    return 1;
+  }
+  return status == 0 ? 0 : 1;
+}
