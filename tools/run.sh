@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Builds DORVANTIX and runs it in the working directory run/, which holds a copy of CURRENCY.DAT
-# (the tracked copy is never changed by the program).
+# (the tracked copy is never changed by the program). With --window: the window edition.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+target=dorvantix
+folder=shell
+if [ "${1:-}" = --window ]; then
+  target=dorvantix-window
+  folder=window
+fi
 . "$top/tools/packages.sh"
 install_missing_packages "${BUILD_PACKAGES[@]}"
 
 cmake -S "$top" -B "$top/build-release" -DCMAKE_BUILD_TYPE=Release -DDORVANTIX_TESTS=OFF \
   -DDORVANTIX_BENCH=OFF >/dev/null
-cmake --build "$top/build-release" --target dorvantix -j"$(nproc)" >/dev/null
+cmake --build "$top/build-release" --target "$target" -j"$(nproc)" >/dev/null
 
 mkdir -p "$top/run"
 if [ -f "$top/CURRENCY.DAT" ] && [ ! -f "$top/run/CURRENCY.DAT" ]; then
   cp "$top/CURRENCY.DAT" "$top/run/CURRENCY.DAT"
 fi
 cd "$top/run"
-exec "$top/build-release/shell/dorvantix"
+exec "$top/build-release/$folder/$target"
