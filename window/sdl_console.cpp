@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <vector>
@@ -33,6 +34,26 @@ constexpr double kBeepSeconds = 0.25;
 // Sounds queued beyond this are dropped rather than heard long after their keys.
 constexpr double kMostQueuedSeconds = 0.5;
 
+// SDL turns SIGINT and SIGTERM alike into its quit event; the signal is noted on the way, so that
+// the run ends with 128 + its number, as on a terminal.
+volatile std::sig_atomic_t g_quit_signal = 0;
+void (*g_sdl_handlers[NSIG])(int) = {};
+
+void NoteSignal(int number) {
+  g_quit_signal = number;
+  if (auto sdl = g_sdl_handlers[number]; sdl != nullptr && sdl != SIG_DFL && sdl != SIG_IGN) {
+    sdl(number);
+  }
+}
+
+void NoteSignalsBeforeSdl() {
+  for (int number : {SIGINT, SIGTERM}) g_sdl_handlers[number] = std::signal(number, NoteSignal);
+}
+
+int QuitStatus() {
+  return g_quit_signal != 0 ? 128 + g_quit_signal : kInterruptedStatus;
+}
+
 class WindowConsole : public console::KeySource, public console::Presenter, public console::Sound {
  public:
   WindowConsole() = default;
@@ -48,6 +69,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     initialised_ = true;
+    NoteSignalsBeforeSdl();
     const int scale = StartingScale();
     window_ = SDL_CreateWindow("DORVANTIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -163,7 +185,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        throw console::Ended{kInterruptedStatus};
+        throw console::Ended{QuitStatus()};
       case SDL_KEYDOWN: {
         const KeyPress press = KeyOfPress(event.key.keysym.sym, event.key.keysym.mod);
         if (press.kind == KeyPress::Kind::Interrupt) throw console::Ended{kInterruptedStatus};

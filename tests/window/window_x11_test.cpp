@@ -443,6 +443,13 @@ TEST_F(WindowTest, PickerHighlightAndAConversionTypedIn) {
   EXPECT_EQ(AwaitExit(), 130);
 }
 
+TEST_F(WindowTest, SigtermEndsWithItsOwnStatus) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(AwaitText(ModelFrame({})), "");
+  kill(child_, SIGTERM);
+  EXPECT_EQ(AwaitExit(), 143);
+}
+
 TEST_F(WindowTest, GreekPageIsItsPixelsTwiceAsTall) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Type({Letter('a')});
