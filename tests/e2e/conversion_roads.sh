@@ -74,10 +74,7 @@ road_one_unit_conversion() {
   wait_for "the conversions menu again" screen_is "$CONVERSIONS" "$CONVERSIONS_CURSOR"
   tm send-keys -t "$SESSION" 0
   wait_for "the main menu" screen_is "$MENU" "$MENU_CURSOR"
-  tm send-keys -t "$SESSION" j
-  wait_for "the confirmation" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
-  tm send-keys -t "$SESSION" y
-  expect_end 0
+  exit_program
 }
 
 road one-unit-conversion road_one_unit_conversion

@@ -25,10 +25,7 @@ start_with_currency_file() {
 
 quit_from_main_menu() {
   wait_for "the main menu" screen_is "$MENU" "$MENU_CURSOR"
-  tm send-keys -t "$SESSION" j
-  wait_for "the confirmation" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
-  tm send-keys -t "$SESSION" y
-  expect_end 0
+  exit_program
 }
 
 road_edit_a_value() {

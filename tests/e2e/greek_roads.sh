@@ -7,7 +7,6 @@
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
-PAUSE_CURSOR=47,21 # column 48 of row 22, after "Press any key to continue"
 
 TABLE_PAGE=$(cat <<'EOF'
 A  α  -- alpha                         N  v  -- nu
@@ -81,10 +80,7 @@ road_greek_alphabet_pages() {
     fail "the sigma text does not wrap under the meanings"
   tm send-keys -t "$SESSION" x
   wait_for "the menu after the last page" screen_is "$MENU" "$MENU_CURSOR"
-  tm send-keys -t "$SESSION" j
-  wait_for "the confirmation" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
-  tm send-keys -t "$SESSION" y
-  expect_end 0
+  exit_program
 }
 
 road greek-alphabet-pages road_greek_alphabet_pages

@@ -85,6 +85,7 @@ CONFIRMATION=$(printf '\n%.0s' {1..11}; cat <<'EOF'
 EOF
 )
 CONFIRMATION_CURSOR=45,12 # column 46 of row 13, after "Are you sure ?"
+PAUSE_CURSOR=47,21 # column 48 of row 22, after "Press any key to continue"
 
 # The shell command each road types: the terminal modes before and after, and the exit status.
 RUN='stty -g > before; ./dorvantix; s=$?; stty -g > after; echo "status=$s"'
@@ -171,6 +172,14 @@ expect_end() {
   fi
   [ "$(tm display -p -t "$SESSION" '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
   ! screen_has "Main Menu" || fail "the menu is still in the pane"
+}
+
+# Leaves through the exit confirmation, which also shows that the menu took its keys again.
+exit_program() {
+  tm send-keys -t "$SESSION" j
+  wait_for "the confirmation" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
+  tm send-keys -t "$SESSION" y
+  expect_end 0
 }
 
 failures=0

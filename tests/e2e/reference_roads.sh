@@ -6,7 +6,6 @@
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
-PAUSE_CURSOR=47,21 # column 48 of row 22, after "Press any key to continue"
 
 COPPER_PAGE_1=$(cat <<'EOF'
            Diameter       Area        Length       Ohms Per     Max Current
@@ -115,14 +114,6 @@ EXTENDED_PAGE_2=$(cat <<'EOF'
                    ╚══════════════════════════════╝
 EOF
 )
-
-# Leaves through the exit confirmation, which also shows that the menu took its keys again.
-exit_program() {
-  tm send-keys -t "$SESSION" j
-  wait_for "the confirmation" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
-  tm send-keys -t "$SESSION" y
-  expect_end 0
-}
 
 # ---- roads ----
 

@@ -45,10 +45,7 @@ road_too_small() {
   ! screen_has "Main Menu" || fail "the menu is drawn on a 60 x 20 terminal"
   tm resize-window -t "$SESSION" -x 80 -y 25
   wait_for "the menu after growing back to 80 x 25" screen_is "$MENU" "$MENU_CURSOR"
-  tm send-keys -t "$SESSION" j
-  wait_for "the confirmation" screen_is "$CONFIRMATION" "$CONFIRMATION_CURSOR"
-  tm send-keys -t "$SESSION" y
-  expect_end 0
+  exit_program
 }
 
 road_escape_at_once() {

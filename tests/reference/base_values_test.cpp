@@ -13,20 +13,12 @@
 namespace {
 
 using shell::Next;
+using testing_support::AtPauses;
 using testing_support::Console;
 using testing_support::Placed;
 using testing_support::RowTrimmed;
 using testing_support::ScriptedKeys;
 using testing_support::ScriptExhausted;
-
-// Keys struck at the pauses: each comes after more idle polls than a page makes, so the checks of
-// the rows find nothing waiting and the pause takes the key.
-void AtPauses(ScriptedKeys& keys, int count, const std::string& key = " ") {
-  for (int pause = 0; pause < count; ++pause) {
-    for (int poll = 0; poll < 20; ++poll) keys.Pause();
-    keys.Type(key);
-  }
-}
 
 std::unique_ptr<Console> AtPause(int pause) {
   auto c = std::make_unique<Console>();

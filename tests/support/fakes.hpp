@@ -63,6 +63,15 @@ class ScriptedKeys : public console::KeySource {
   std::deque<std::string> queue_;
 };
 
+// Keys struck at the pauses of a listing: each comes after more idle polls than a page makes, so
+// the checks of the rows find nothing waiting and the pause takes the key.
+inline void AtPauses(ScriptedKeys& keys, int count, const std::string& key = " ") {
+  for (int pause = 0; pause < count; ++pause) {
+    for (int poll = 0; poll < 20; ++poll) keys.Pause();
+    keys.Type(key);
+  }
+}
+
 struct SoundLog : console::Sound {
   void Beep() override { events.push_back("beep"); }
   void Tone(double hz, double ticks) override {
