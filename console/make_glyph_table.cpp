@@ -1,12 +1,18 @@
 // Build-time tool: writes the 8 x 8 or 8 x 16 glyphs of the 256 codes of code page 437 as a C++
-// table, the cell size being the console font's.
+// table, the cell size being the fonts'.
 //
-// Each code's glyph is looked up by the code's Unicode character in Linux console fonts of 8 x 8
-// or 8 x 16 cells (PSF 1 or 2, gzip-compressed or not) through their Unicode tables, the first
-// font that draws it taken. A character none of them has comes from GNU Unifont's .hex file: its
-// 8 x 16 bitmap as it is, or fitted into the 8 x 8 cell.
+// By code: the glyphs are taken by position from a Linux console font laid out as a PC code page
+// (PSF 1 or 2, gzip-compressed or not), glyph n for code n, for all 256 codes. Where that code
+// page holds another character than code page 437, the code's glyph is taken from a further font
+// at the position given, "CODE=POSITION" (so code page 865's fonts, which hold o-slash where code
+// page 437 has the cent sign, take the cent sign from a code page 850 font).
 //
-// Usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz]... UNIFONT.hex
+// By character: each code's glyph is looked up by the code's Unicode character in console fonts
+// through their Unicode tables, the first font that draws it taken. A character none of them has
+// comes from GNU Unifont's .hex file: its 8 x 16 bitmap as it is, or fitted into the 8 x 8 cell.
+//
+// Usage: make_glyph_table --by-code OUTPUT.cpp CODE-PAGE-FONT [FONT:CODE=POSITION[,...]]...
+//        make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz]... UNIFONT.hex
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -77,6 +83,7 @@ struct ConsoleFont {
   // The character that each glyph is listed for first: its own, the others being look-alikes.
   std::map<std::size_t, char32_t> first_character;
   std::size_t height = 0;
+  bool has_table = false;
 };
 
 ConsoleFont ReadConsoleFont(const std::string& path) {
@@ -90,7 +97,7 @@ ConsoleFont ReadConsoleFont(const std::string& path) {
   bool psf2 = false;
   if (data.size() >= 4 && data[0] == 0x36 && data[1] == 0x04) {
     count = (data[2] & 0x01) != 0 ? 512 : 256;
-    if ((data[2] & 0x06) == 0) throw Failure{path + " has no Unicode table"};
+    font.has_table = (data[2] & 0x06) != 0;
     height = data[3];
     width = 8;
     glyph_bytes = height;
@@ -98,7 +105,7 @@ ConsoleFont ReadConsoleFont(const std::string& path) {
   } else if (data.size() >= 32 && Little32(data, 0) == 0x864AB572) {
     psf2 = true;
     first = Little32(data, 8);
-    if ((Little32(data, 12) & 1) == 0) throw Failure{path + " has no Unicode table"};
+    font.has_table = (Little32(data, 12) & 1) != 0;
     count = Little32(data, 16);
     glyph_bytes = Little32(data, 20);
     height = Little32(data, 24);
@@ -119,7 +126,7 @@ ConsoleFont ReadConsoleFont(const std::string& path) {
   }
   std::size_t glyph = 0;
   bool in_sequence = false;
-  while (glyph < count && at < data.size()) {
+  while (font.has_table && glyph < count && at < data.size()) {
     char32_t character = 0;
     if (psf2) {
       const std::uint8_t lead = data[at];
@@ -224,22 +231,107 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void Generate(const std::string& output, const std::vector<std::string>& console_font_paths,
-              const std::string& unifont_path) {
-  std::vector<ConsoleFont> fonts;
-  for (const std::string& path : console_font_paths) fonts.push_back(ReadConsoleFont(path));
-  const std::size_t height = fonts.front().height;
-  for (const ConsoleFont& font : fonts) {
-    if (font.height != height) throw Failure{"the console fonts differ in cell height"};
+// The generated table: each code's pixel rows with a note on where they came from.
+struct Table {
+  std::size_t height = 0;
+  std::string sources;
+  std::array<Rows, 256> rows;
+  std::array<std::string, 256> notes;
+};
+
+void WriteTable(const std::string& output, const Table& table) {
+  const std::string type = table.height == 16 ? "TallGlyphRows" : "GlyphRows";
+  std::ostringstream out;
+  out << "// Generated at build time by make_glyph_table from " << table.sources
+      << "; do not edit.\n"
+         "#include \"console/glyphs.hpp\"\n\nnamespace console {\nnamespace {\n\n"
+         "constexpr std::array<"
+      << type << ", 256> kGlyphs = {{\n";
+  for (int code = 0; code < 256; ++code) {
+    const Rows& rows = table.rows[static_cast<std::size_t>(code)];
+    out << "    {{";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      out << (r == 0 ? "" : ", ") << "0x" << Hex(rows[r], 2);
+    }
+    out << "}},  // " << code << " U+"
+        << Hex(static_cast<unsigned>(console::GlyphOf(static_cast<std::uint8_t>(code))), 4)
+        << table.notes[static_cast<std::size_t>(code)] << "\n";
   }
-  const bool tall_cells = height == 16;
+  out << "}};\n\n}  // namespace\n\nconst " << type << "& Glyph8x" << table.height
+      << "(std::uint8_t code) {\n  return kGlyphs[code];\n}\n\n}  // namespace console\n";
+
+  std::ofstream file(output, std::ios::binary);
+  file << out.str();
+  if (!file) throw Failure{"cannot write " + output};
+}
+
+std::size_t Number(const std::string& text, std::size_t limit, const std::string& argument) {
+  std::size_t value = 0;
+  if (text.empty() || text.size() > 3) throw Failure{"bad code list in " + argument};
+  for (char c : text) {
+    if (c < '0' || c > '9') throw Failure{"bad code list in " + argument};
+    value = value * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (value >= limit) throw Failure{"code " + text + " out of range in " + argument};
+  return value;
+}
+
+// A code page font gives every code its own position; each further "FONT:CODE=POSITION,..."
+// replaces the codes it lists.
+Table ByCode(const std::vector<std::string>& arguments) {
+  Table table;
+  for (std::size_t a = 0; a < arguments.size(); ++a) {
+    const std::string& argument = arguments[a];
+    const std::size_t colon = argument.rfind(':');
+    if ((a == 0) != (colon == std::string::npos)) {
+      throw Failure{a == 0 ? "the code page font takes no code list: " + argument
+                           : "a further font needs its codes: " + argument};
+    }
+    const std::string path = a == 0 ? argument : argument.substr(0, colon);
+    const ConsoleFont font = ReadConsoleFont(path);
+    if (a == 0) {
+      if (font.glyphs.size() < 256) throw Failure{path + " has fewer than 256 glyphs"};
+      table.height = font.height;
+      for (std::size_t code = 0; code < 256; ++code) table.rows[code] = font.glyphs[code];
+      table.sources = BaseName(path);
+      continue;
+    }
+    if (font.height != table.height) throw Failure{"the fonts differ in cell height"};
+    table.sources.append(", ").append(BaseName(path));
+    std::istringstream list(argument.substr(colon + 1));
+    std::string pair;
+    while (std::getline(list, pair, ',')) {
+      const std::size_t equals = pair.find('=');
+      if (equals == std::string::npos) throw Failure{"bad code list in " + argument};
+      const std::size_t code = Number(pair.substr(0, equals), 256, argument);
+      const std::size_t position = Number(pair.substr(equals + 1), font.glyphs.size(), argument);
+      table.rows[code] = font.glyphs[position];
+      table.notes[code] = ", from " + BaseName(path) + " at " + std::to_string(position);
+    }
+  }
+  return table;
+}
+
+Table ByCharacter(const std::vector<std::string>& console_font_paths,
+                  const std::string& unifont_path) {
+  std::vector<ConsoleFont> fonts;
+  for (const std::string& path : console_font_paths) {
+    fonts.push_back(ReadConsoleFont(path));
+    if (!fonts.back().has_table) throw Failure{path + " has no Unicode table"};
+  }
+  Table table;
+  table.height = fonts.front().height;
+  for (const ConsoleFont& font : fonts) {
+    if (font.height != table.height) throw Failure{"the console fonts differ in cell height"};
+  }
   std::array<char32_t, 256> characters{};
   for (int code = 0; code < 256; ++code) {
     characters[static_cast<std::size_t>(code)] = console::GlyphOf(static_cast<std::uint8_t>(code));
   }
   // A console font may draw a character with a look-alike's glyph (Uni2 draws the double box
   // lines with its single ones). Where code page 437 has both characters, the glyph stays with its
-  // own character and the other is taken from the next font that draws it apart.
+  // own character and the other is taken from the next font that draws it apart; a look-alike is
+  // never taken.
   std::vector<std::map<std::size_t, std::set<char32_t>>> users(fonts.size());
   for (std::size_t f = 0; f < fonts.size(); ++f) {
     for (char32_t character : characters) {
@@ -260,12 +352,6 @@ void Generate(const std::string& output, const std::vector<std::string>& console
     for (std::size_t f = 0; f < fonts.size(); ++f) {
       if (const Rows* rows = own_glyph(f, character)) return {rows, f};
     }
-    // No font draws it apart: the first font's look-alike rather than nothing.
-    for (std::size_t f = 0; f < fonts.size(); ++f) {
-      const auto it = fonts[f].by_character.find(character);
-      if (it != fonts[f].by_character.end() && !tall_cells)
-        return {&fonts[f].glyphs[it->second], f};
-    }
     return {nullptr, 0};
   };
   std::vector<char32_t> lacking;
@@ -273,58 +359,45 @@ void Generate(const std::string& output, const std::vector<std::string>& console
     if (font_glyph(character).first == nullptr) lacking.push_back(character);
   }
   const auto unifont = ReadUnifont(unifont_path, lacking);
-  const std::string type = tall_cells ? "TallGlyphRows" : "GlyphRows";
-
-  std::ostringstream out;
-  std::string font_names;
   for (const std::string& path : console_font_paths) {
-    font_names.append(font_names.empty() ? "" : ", ").append(BaseName(path));
+    table.sources.append(table.sources.empty() ? "" : ", ").append(BaseName(path));
   }
-  out << "// Generated at build time by make_glyph_table from " << font_names
-      << "\n// (console-setup) and " << BaseName(unifont_path)
-      << " (GNU Unifont); do not edit.\n"
-         "#include \"console/glyphs.hpp\"\n\nnamespace console {\nnamespace {\n\n"
-         "constexpr std::array<"
-      << type << ", 256> kGlyphs = {{\n";
-  for (int code = 0; code < 256; ++code) {
-    const char32_t character = characters[static_cast<std::size_t>(code)];
-    Rows rows;
-    std::string source;
+  table.sources.append(" and ").append(BaseName(unifont_path));
+  for (std::size_t code = 0; code < 256; ++code) {
+    const char32_t character = characters[code];
     if (const auto [own, f] = font_glyph(character); own != nullptr) {
-      rows = *own;
-      if (f > 0) source = ", from " + BaseName(console_font_paths[f]);
+      table.rows[code] = *own;
+      if (f > 0) table.notes[code] = ", from " + BaseName(console_font_paths[f]);
     } else if (auto tall = unifont.find(character); tall != unifont.end()) {
-      rows =
-          tall_cells ? Rows(tall->second.begin(), tall->second.end()) : FitIntoCell(tall->second);
-      source = ", from GNU Unifont";
+      table.rows[code] = table.height == 16 ? Rows(tall->second.begin(), tall->second.end())
+                                            : FitIntoCell(tall->second);
+      table.notes[code] = ", from GNU Unifont";
     } else {
-      throw Failure{"neither font has U+" + Hex(static_cast<unsigned>(character), 4) +
-                    " for code " + std::to_string(code)};
+      throw Failure{"no font has U+" + Hex(static_cast<unsigned>(character), 4) + " for code " +
+                    std::to_string(code)};
     }
-    out << "    {{";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      out << (r == 0 ? "" : ", ") << "0x" << Hex(rows[r], 2);
-    }
-    out << "}},  // " << code << " U+" << Hex(static_cast<unsigned>(character), 4) << source
-        << "\n";
   }
-  out << "}};\n\n}  // namespace\n\nconst " << type << "& Glyph8x" << height
-      << "(std::uint8_t code) {\n  return kGlyphs[code];\n}\n\n}  // namespace console\n";
-
-  std::ofstream file(output, std::ios::binary);
-  file << out.str();
-  if (!file) throw Failure{"cannot write " + output};
+  return table;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::cerr << "usage: make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz]... UNIFONT.hex\n";
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const bool by_code = !arguments.empty() && arguments.front() == "--by-code";
+  if (arguments.size() < 3) {
+    std::cerr << "usage: make_glyph_table --by-code OUTPUT.cpp CODE-PAGE-FONT "
+                 "[FONT:CODE=POSITION[,...]]...\n"
+                 "       make_glyph_table OUTPUT.cpp CONSOLE-FONT.psf[.gz]... UNIFONT.hex\n";
     return 2;
   }
   try {
-    Generate(argv[1], std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
+    if (by_code) {
+      WriteTable(arguments[1], ByCode({arguments.begin() + 2, arguments.end()}));
+    } else {
+      WriteTable(arguments[0],
+                 ByCharacter({arguments.begin() + 1, arguments.end() - 1}, arguments.back()));
+    }
   } catch (const Failure& failure) {
     std::cerr << "make_glyph_table: " << failure.what << "\n";
     return 1;

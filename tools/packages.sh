@@ -15,7 +15,7 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-setup-linux unifont
-  libpng-dev libsdl2-dev)
-TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-setup-linux unifont
-  xvfb xauth libxtst-dev units)
+BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-data
+  console-setup-linux unifont libpng-dev libsdl2-dev)
+TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-data
+  console-setup-linux unifont xvfb xauth libxtst-dev units)
