@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/fatal.hpp"
+#include "console/keys.hpp"
 #include "console/screen.hpp"
 #include "conversions/temperature_menu.hpp"
 #include "support/fakes.hpp"
@@ -18,7 +19,7 @@ using testing_support::RowTrimmed;
 
 TEST(TemperatureMenu, MenuAndKeysThatBeep) {
   Console c;
-  c.keys.Keys("05a\r\x1b").Type(std::string("\0P", 2)).Keys("4");
+  c.keys.Keys("05a\r\x1b").Type(console::ExtendedKey(console::scan::kDown)).Keys("4");
   EXPECT_EQ(conversions::TemperatureMenu(c.screen), Next::ConversionsMenu);
   const std::vector<std::string> rows = {
       "Temperature conversions",
