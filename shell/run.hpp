@@ -7,8 +7,8 @@
 
 namespace shell {
 
-// The routine that runs a screen, or nullptr for a screen this build does not have.
-ScreenRoutine RoutineOf(Next next);
+// Runs one screen; returns the screen to enter next.
+Next RunScreen(Next next, console::Screen& screen);
 
 // Hides the key line and selects the graphics page once, as the program always starts.
 void StartUp(console::Screen& screen);
