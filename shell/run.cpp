@@ -1,6 +1,5 @@
 #include "shell/run.hpp"
 
-#include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "conversions/conversions_menu.hpp"
 #include "conversions/temperature_menu.hpp"
@@ -53,16 +52,11 @@ void StartUp(console::Screen& screen) {
   screen.SelectGraphicsPage();
 }
 
-int Run(console::Screen& screen, std::string* fatal_message) {
-  try {
-    StartUp(screen);
-    Next next = Next::MainMenu;
-    while (next != Next::End) next = RunScreen(next, screen);
-    return 0;
-  } catch (const console::Fatal& error) {
-    if (fatal_message != nullptr) *fatal_message = error.Description();
-    return console::ShowFatalError(screen, error);
-  }
+int Run(console::Screen& screen) {
+  StartUp(screen);
+  Next next = Next::MainMenu;
+  while (next != Next::End) next = RunScreen(next, screen);
+  return 0;
 }
 
 }  // namespace shell

@@ -37,7 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kInputClosedStatus = 1;
-constexpr int kUnexpectedErrorStatus = 70;
 constexpr Millis kDefaultEscapeDelay{25};
 // How long the fatal-error display stands before keys typed ahead are dropped.
 constexpr Millis kTypeAheadPause{400};
@@ -541,18 +540,12 @@ int RunOnTerminal(const std::function<int(console::Screen&)>& program) {
     std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
     return kNoTerminalStatus;
   }
-  int status = 0;
-  try {
-    console::Screen screen(terminal, terminal, &terminal);
-    status = program(screen);
-  } catch (const console::Ended& end) {
-    status = end.status;
-  } catch (const std::exception& failure) {
-    terminal.Close();
-    std::fprintf(stderr, "dorvantix: %s\n", failure.what());
-    return kUnexpectedErrorStatus;
-  }
+  console::Screen screen(terminal, terminal, &terminal);
+  std::string message;
+  const int status = console::RunToEnd(screen, program, message);
   terminal.Close();
+  // The fatal-error display went with the alternate screen: the shell keeps one line of it.
+  if (!message.empty()) std::fprintf(stderr, "dorvantix: %s\n", message.c_str());
   return status;
 }
 

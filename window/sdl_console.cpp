@@ -334,14 +334,11 @@ int RunInWindow(const std::function<int(console::Screen&)>& program) {
     std::fprintf(stderr, "dorvantix-window: cannot open a window: %s\n", SDL_GetError());
     return kNoWindowStatus;
   }
-  int status = 0;
-  try {
-    console::Screen screen(window, window, &window);
-    status = program(screen);
-  } catch (const console::Ended& end) {
-    status = end.status;
-  }
+  console::Screen screen(window, window, &window);
+  std::string message;
+  const int status = console::RunToEnd(screen, program, message);
   window.Close();
+  if (!message.empty()) std::fprintf(stderr, "dorvantix-window: %s\n", message.c_str());
   return status;
 }
 
