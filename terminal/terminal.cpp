@@ -27,6 +27,7 @@
 #include "console/cp437.hpp"
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
+#include "console/timer.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
@@ -41,7 +42,7 @@ constexpr Millis kDefaultEscapeDelay{25};
 // How long the fatal-error display stands before keys typed ahead are dropped.
 constexpr Millis kTypeAheadPause{400};
 constexpr int kMinimumRows = console::kRows - 1;
-constexpr double kTicksPerSecond = 18.2;
+using console::kTicksPerSecond;
 
 // How a terminal can sound the speaker's tone, if at all.
 enum class ToneKind { None, LinuxConsole, NoteSequence };

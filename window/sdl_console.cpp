@@ -12,6 +12,7 @@
 
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
+#include "console/timer.hpp"
 #include "window/pixels.hpp"
 #include "window/sdl_keys.hpp"
 
@@ -26,8 +27,7 @@ constexpr Uint64 kTypeAheadPauseMillis = 400;
 constexpr Uint64 kAudioLingerMillis = 1000;
 constexpr int kSampleRate = 44100;
 constexpr Sint16 kAmplitude = 4000;
-// The PC's timer: 1193180 Hz divided by 65536.
-constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
+using console::kTicksPerSecond;
 // BASIC's BEEP: 800 Hz for a quarter of a second.
 constexpr double kBeepHz = 800.0;
 constexpr double kBeepSeconds = 0.25;
