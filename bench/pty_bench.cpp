@@ -469,9 +469,12 @@ std::string Format(const char* format, double a, double b = 0) {
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
 
-  char scratch_template[] = "/tmp/dorvantix-bench-XXXXXX";
-  const char* tmpdir = mkdtemp(scratch_template);
-  if (tmpdir == nullptr) Fail(std::string("mkdtemp: ") + std::strerror(errno));
+  // The scratch directory goes where the user keeps temporary files.
+  const char* temporary = std::getenv("TMPDIR");
+  std::string scratch_template = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
+  scratch_template += "/dorvantix-bench-XXXXXX";
+  const char* tmpdir = mkdtemp(scratch_template.data());
+  if (tmpdir == nullptr) Fail("mkdtemp in " + scratch_template + ": " + std::strerror(errno));
   const std::string scratch = tmpdir;
   g_scratch = scratch;
   Environment environment(scratch);

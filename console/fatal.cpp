@@ -22,4 +22,21 @@ int ShowFatalError(Screen& screen, const Fatal& error) {
   return kFatalExitStatus;
 }
 
+int RunToEnd(Screen& screen, const std::function<int(Screen&)>& program, std::string& message) {
+  message.clear();
+  try {
+    try {
+      return program(screen);
+    } catch (const Fatal& error) {
+      message = error.Description();
+      return ShowFatalError(screen, error);
+    }
+  } catch (const Ended& ended) {
+    return ended.status;
+  } catch (const std::exception& failure) {
+    message = failure.what();
+    return kUnexpectedErrorStatus;
+  }
+}
+
 }  // namespace console

@@ -1,6 +1,18 @@
-// Errors the program does not handle: each ends the run through the fatal-error display.
+// How a run of the program ends, the same in every edition. There are four ends, and RunToEnd
+// turns each into the exit status:
+// - the screens end by themselves (the exit confirmed): the program's status, 0;
+// - FatalError: a run-time error that no screen handles. Any operation raises it as Fatal, no
+//   screen catches it, and it unwinds to RunToEnd, which shows the fatal-error display; status
+//   kFatalExitStatus, and the edition leaves the message on stderr once the screen is given back;
+// - Ended: the platform's key source ends the run at once (a signal, a closed terminal, a closed
+//   window, Ctrl-C in the window), also while the fatal-error display waits; its status, no
+//   display;
+// - any other exception is a fault of the program or of the machine (memory exhausted): no
+//   display, status kUnexpectedErrorStatus, its text on stderr.
+// The editions restore their terminal or close their window after RunToEnd on every one of them.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,7 +45,6 @@ inline constexpr std::string_view PathNotFound = "Path not found";
 }  // namespace message
 
 // A fatal run-time error on its way to the display: the message and the place it arose.
-// The one exception type that passes through the screen loop.
 class Fatal : public std::runtime_error {
  public:
   Fatal(std::string_view message, std::string_view place)
@@ -53,14 +64,22 @@ struct Ended {
   int status;
 };
 
-// Does not return: the error unwinds to the screen loop, which shows the display.
+// Does not return: the error unwinds to RunToEnd, which shows the display.
 [[noreturn]] void FatalError(std::string_view message, std::string_view place);
 
 // The exit status of a run ended by a fatal error.
 inline constexpr int kFatalExitStatus = 1;
+// The exit status of a run ended by an exception other than the two above.
+inline constexpr int kUnexpectedErrorStatus = 70;
 
 // The fatal-error display: the message with its place, "Hit any key to return to system", a short
 // pause, the type-ahead dropped, one key awaited. Returns the exit status.
 int ShowFatalError(Screen& screen, const Fatal& error);
+
+// Runs the program on the screen to whichever of the ends above comes; returns the exit status.
+// After a fatal error or a fault, message holds the one line the edition leaves on stderr once
+// it has given the screen back (set before the fatal-error display waits); it stays empty
+// otherwise.
+int RunToEnd(Screen& screen, const std::function<int(Screen&)>& program, std::string& message);
 
 }  // namespace console

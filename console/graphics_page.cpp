@@ -43,11 +43,6 @@ std::optional<int> ReadCount(std::string_view text, std::size_t& at) {
   return value;
 }
 
-std::size_t CellIndex(int row, int column) {
-  assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-  return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
-}
-
 }  // namespace
 
 int GraphicsPage::PixelAt(int x, int y) const {

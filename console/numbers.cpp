@@ -20,8 +20,6 @@ constexpr int kDoublePrintDigits = 16;
 constexpr std::size_t kReadDigits = 18;
 // Far beyond any exponent a double can reach; keeps a long run of exponent digits from overflowing.
 constexpr int kExponentLimit = 100000;
-// The smallest magnitude that rounds to infinity in single precision: FLT_MAX plus half its ulp.
-constexpr double kSingleOverflow = 0x1.ffffffp127;
 
 void AppendInteger(Text& out, long long value) {
   char buffer[24];

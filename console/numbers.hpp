@@ -15,6 +15,10 @@ namespace console {
 
 class Screen;
 
+// The single-precision limit: the smallest magnitude that rounds to infinity in single
+// precision, FLT_MAX plus half its last unit. A number from it up overflows.
+inline constexpr double kSingleOverflow = 0x1.ffffffp127;
+
 // The digits every number text starts from: the magnitude (a float widened exactly) as 16
 // significant digits rounded to nearest, trailing zeros dropped. Zero is the digit "0".
 struct DecimalDigits {

@@ -33,13 +33,11 @@ Screen::Screen(KeySource& keys, Sound& sound, Presenter* presenter)
 Screen::~Screen() = default;
 
 Cell& Screen::CellRef(int row, int column) {
-  assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-  return cells_[(row - 1) * kColumns + (column - 1)];
+  return cells_[CellIndex(row, column)];
 }
 
 const Cell& Screen::CellAt(int row, int column) const {
-  assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-  return cells_[(row - 1) * kColumns + (column - 1)];
+  return cells_[CellIndex(row, column)];
 }
 
 std::string Screen::RowText(int row) const {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,12 @@ namespace console {
 inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kPendingWrapColumn = kColumns + 1;
+
+// Where the cell of a row (1..25) and column (1..80) stands in the cells of a screen, row by row.
+constexpr std::size_t CellIndex(int row, int column) {
+  assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
+  return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+}
 
 // The graphics page: the same grid in cells of 8 x 8 pixels, 640 x 200 in all.
 inline constexpr int kCellPixels = 8;
@@ -58,14 +66,14 @@ struct Frame {
   // Unicode letter that a drawing in the cell depicts, or 0.
   std::vector<char32_t> depicted;
 
-  const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
+  const Cell& at(int row, int column) const { return cells[CellIndex(row, column)]; }
   // Colour 0 or 1 of a pixel of the graphics page (x 0..639, y 0..199); 0 on the text screen.
   int PixelAt(int x, int y) const {
     if (pixels.empty() || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return 0;
     return (pixels[static_cast<std::size_t>(y * kPageRowBytes + x / 8)] >> (7 - x % 8)) & 1;
   }
   char32_t DepictedAt(int row, int column) const {
-    return depicted.empty() ? 0 : depicted[(row - 1) * kColumns + (column - 1)];
+    return depicted.empty() ? 0 : depicted[CellIndex(row, column)];
   }
   bool operator==(const Frame&) const = default;
 };

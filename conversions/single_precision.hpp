@@ -4,13 +4,14 @@
 #include <cmath>
 #include <optional>
 
+#include "console/numbers.hpp"
+
 namespace conversions {
 
 // The value rounded to single precision, or nothing when it rounds beyond the single-precision
 // range (magnitudes from FLT_MAX plus half its last unit up, and NaN).
 inline std::optional<float> ToSinglePrecision(double value) {
-  constexpr double kSingleOverflow = 0x1.ffffffp127;
-  if (!(std::fabs(value) < kSingleOverflow)) return std::nullopt;
+  if (!(std::fabs(value) < console::kSingleOverflow)) return std::nullopt;
   return static_cast<float>(value);
 }
 

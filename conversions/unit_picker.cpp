@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/keys.hpp"
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
 
@@ -64,7 +65,7 @@ void UnitPicker::StepPosition(double half_rows) {
 // Each step and each correction is a cycle of its own through the text.
 void UnitPicker::Move(char kept) {
   switch (kept) {
-    case 'P':
+    case console::scan::kDown:
       entry_ += 2;
       StepPosition(1);
       if (entry_ > count_) {
@@ -72,7 +73,7 @@ void UnitPicker::Move(char kept) {
         StepPosition(-1);
       }
       break;
-    case 'H':
+    case console::scan::kUp:
       entry_ -= 2;
       StepPosition(-1);
       if (entry_ < 1) {
@@ -80,7 +81,7 @@ void UnitPicker::Move(char kept) {
         StepPosition(1);
       }
       break;
-    case 'M':
+    case console::scan::kRight:
       entry_ += 1;
       StepPosition(0.5);
       if (entry_ > count_) {
@@ -88,7 +89,7 @@ void UnitPicker::Move(char kept) {
         StepPosition(-0.5);
       }
       break;
-    case 'K':
+    case console::scan::kLeft:
       entry_ -= 1;
       StepPosition(-0.5);
       if (entry_ < 1) {

@@ -25,9 +25,8 @@ class UnitPicker {
   int Row() const;
   int Column() const;
 
-  // The move of a cursor key, given the second character of its key text ("P" Down, "H" Up,
-  // "M" Right, "K" Left); a move that would leave entries 1 to count is undone, any other
-  // character moves nothing.
+  // The move of a cursor key, given the second character of its key text, its scan code; a move
+  // that would leave entries 1 to count is undone, any other character moves nothing.
   void Move(char kept);
 
  private:

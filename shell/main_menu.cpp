@@ -6,7 +6,6 @@
 #include "console/screen.hpp"
 #include "console/text.hpp"
 #include "shell/boxes.hpp"
-#include "shell/run.hpp"
 
 namespace shell {
 namespace {
@@ -55,10 +54,7 @@ Next MainMenu(console::Screen& screen) {
   for (;;) {
     const console::Text letter = MenuLetter(screen.WaitKey());
     if (letter.empty()) continue;
-    const Next target =
-        kMainMenuTable[static_cast<std::size_t>(console::CodeOf(letter) - 'a')].target;
-    // A screen this build does not have yet is ignored like any other key.
-    if (RoutineOf(target) != nullptr) return target;
+    return kMainMenuTable[static_cast<std::size_t>(console::CodeOf(letter) - 'a')].target;
   }
 }
 

@@ -1,6 +1,5 @@
 #include "shell/run.hpp"
 
-#include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "conversions/conversions_menu.hpp"
 #include "conversions/temperature_menu.hpp"
@@ -11,37 +10,39 @@
 
 namespace shell {
 
-ScreenRoutine RoutineOf(Next next) {
+Next RunScreen(Next next, console::Screen& screen) {
   switch (next) {
     case Next::MainMenu:
-      return MainMenu;
+      return MainMenu(screen);
     case Next::GreekAlphabet:
-      return reference::ShowGreekAlphabet;
+      return reference::ShowGreekAlphabet(screen);
     case Next::CopperWireTable:
-      return reference::ShowCopperWireTable;
+      return reference::ShowCopperWireTable(screen);
     case Next::BaseValues:
-      return reference::ShowBaseValues;
+      return reference::ShowBaseValues(screen);
     case Next::ControlCodes:
-      return reference::ShowControlCodes;
+      return reference::ShowControlCodes(screen);
     case Next::AsciiCodes:
-      return reference::ShowAsciiCodes;
+      return reference::ShowAsciiCodes(screen);
     case Next::ExtendedCodes:
-      return reference::ShowExtendedCodes;
+      return reference::ShowExtendedCodes(screen);
     case Next::MetricPrefixes:
-      return reference::ShowMetricPrefixes;
+      return reference::ShowMetricPrefixes(screen);
     case Next::CurrencyEditor:
-      return currency::CurrencyEditor;
+      return currency::CurrencyEditor(screen);
     case Next::ConversionsMenu:
-      return conversions::ConversionsMenu;
+      return conversions::ConversionsMenu(screen);
     case Next::TemperatureMenu:
-      return conversions::TemperatureMenu;
+      return conversions::TemperatureMenu(screen);
     case Next::CurrencyConversion:
-      return currency::CurrencyConversion;
+      return currency::CurrencyConversion(screen);
     case Next::ExitConfirmation:
-      return ExitConfirmation;
-    default:
-      return nullptr;
+      return ExitConfirmation(screen);
+    case Next::End:
+      return Next::End;
   }
+  // The switch names every screen: one left out does not compile.
+  __builtin_unreachable();
 }
 
 void StartUp(console::Screen& screen) {
@@ -51,16 +52,11 @@ void StartUp(console::Screen& screen) {
   screen.SelectGraphicsPage();
 }
 
-int Run(console::Screen& screen, std::string* fatal_message) {
-  try {
-    StartUp(screen);
-    Next next = Next::MainMenu;
-    while (next != Next::End) next = RoutineOf(next)(screen);
-    return 0;
-  } catch (const console::Fatal& error) {
-    if (fatal_message != nullptr) *fatal_message = error.Description();
-    return console::ShowFatalError(screen, error);
-  }
+int Run(console::Screen& screen) {
+  StartUp(screen);
+  Next next = Next::MainMenu;
+  while (next != Next::End) next = RunScreen(next, screen);
+  return 0;
 }
 
 }  // namespace shell

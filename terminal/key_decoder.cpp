@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
 
 namespace terminal {
 namespace {
@@ -17,21 +18,20 @@ constexpr char kEscape = '\x1b';
 constexpr char kEnter = '\r';
 constexpr char kBackspace = '\b';
 
-// PC scan codes of the extended keys.
-constexpr int kShiftTab = 15;
-constexpr int kF1 = 59;  // F1..F10 are 59..68
-constexpr int kHome = 71;
-constexpr int kUp = 72;
-constexpr int kPageUp = 73;
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
-constexpr int kEnd = 79;
-constexpr int kDown = 80;
-constexpr int kPageDown = 81;
-constexpr int kInsert = 82;
-constexpr int kDelete = 83;
-constexpr int kF11 = 133;
-constexpr int kF12 = 134;
+using console::scan::kDelete;
+using console::scan::kDown;
+using console::scan::kEnd;
+using console::scan::kF1;  // F1..F10 are kF1..kF1 + 9
+using console::scan::kF11;
+using console::scan::kF12;
+using console::scan::kHome;
+using console::scan::kInsert;
+using console::scan::kLeft;
+using console::scan::kPageDown;
+using console::scan::kPageUp;
+using console::scan::kRight;
+using console::scan::kShiftTab;
+using console::scan::kUp;
 
 // No terminal sends a key sequence this long; a longer one is noise and is skipped.
 constexpr std::size_t kMaxSequence = 32;
@@ -40,7 +40,7 @@ KeyText Plain(char c) {
   return KeyText(1, c);
 }
 KeyText Extended(int scan) {
-  return KeyText{'\0', static_cast<char>(scan)};
+  return console::ExtendedKey(scan);
 }
 
 // What the bytes at the front of the pending input make.

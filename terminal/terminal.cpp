@@ -27,6 +27,7 @@
 #include "console/cp437.hpp"
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
+#include "console/timer.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
@@ -37,12 +38,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kInputClosedStatus = 1;
-constexpr int kUnexpectedErrorStatus = 70;
 constexpr Millis kDefaultEscapeDelay{25};
 // How long the fatal-error display stands before keys typed ahead are dropped.
 constexpr Millis kTypeAheadPause{400};
 constexpr int kMinimumRows = console::kRows - 1;
-constexpr double kTicksPerSecond = 18.2;
+using console::kTicksPerSecond;
 
 // How a terminal can sound the speaker's tone, if at all.
 enum class ToneKind { None, LinuxConsole, NoteSequence };
@@ -541,18 +541,12 @@ int RunOnTerminal(const std::function<int(console::Screen&)>& program) {
     std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
     return kNoTerminalStatus;
   }
-  int status = 0;
-  try {
-    console::Screen screen(terminal, terminal, &terminal);
-    status = program(screen);
-  } catch (const console::Ended& end) {
-    status = end.status;
-  } catch (const std::exception& failure) {
-    terminal.Close();
-    std::fprintf(stderr, "dorvantix: %s\n", failure.what());
-    return kUnexpectedErrorStatus;
-  }
+  console::Screen screen(terminal, terminal, &terminal);
+  std::string message;
+  const int status = console::RunToEnd(screen, program, message);
   terminal.Close();
+  // The fatal-error display went with the alternate screen: the shell keeps one line of it.
+  if (!message.empty()) std::fprintf(stderr, "dorvantix: %s\n", message.c_str());
   return status;
 }
 

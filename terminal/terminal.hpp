@@ -15,7 +15,8 @@ inline constexpr int kNoTerminalStatus = 2;
 
 // Opens the terminal (alternate screen, keys unbuffered), runs the program on a console shown on
 // it and restores the terminal on every way out: the program's end, a signal, an exception.
-// Returns the exit status: the program's, 128 + the signal's number, or kNoTerminalStatus.
+// Returns the exit status of console::RunToEnd (a signal ends with 128 + its number), or
+// kNoTerminalStatus.
 int RunOnTerminal(const std::function<int(console::Screen&)>& program);
 
 }  // namespace terminal

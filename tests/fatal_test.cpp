@@ -1,6 +1,11 @@
 // The fatal-error display and its end.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "support/fakes.hpp"
@@ -38,6 +43,46 @@ TEST(FatalError, AtTheBottomRowTheDisplayScrollsIntoView) {
   EXPECT_EQ(RowTrimmed(c.screen, 21), "Overflow in RoundToInteger");
   EXPECT_EQ(RowTrimmed(c.screen, 23), "Hit any key to return to system");
   EXPECT_EQ(RowTrimmed(c.screen, 25), "");
+}
+
+// A key source that ends the run at its first wait, as a signal does.
+struct EndingKeys : testing_support::ScriptedKeys {
+  console::KeyText Wait() override { throw console::Ended{143}; }
+};
+
+TEST(RunToEnd, EveryEndOfARunGivesItsStatus) {
+  struct Case {
+    const char* end;
+    std::function<int(console::Screen&)> program;
+    bool ended_at_the_wait;
+    int status;
+    std::string message;
+  };
+  const auto fatal = [](console::Screen&) -> int {
+    console::FatalError("Disk full", "SaveCurrencyTable");
+  };
+  const std::vector<Case> cases = {
+      {"the exit", [](console::Screen&) { return 0; }, false, 0, ""},
+      {"a fatal error", fatal, false, console::kFatalExitStatus, "Disk full in SaveCurrencyTable"},
+      {"ended while the fatal display waits", fatal, true, 143, "Disk full in SaveCurrencyTable"},
+      {"ended by the platform", [](console::Screen&) -> int { throw console::Ended{130}; }, false,
+       130, ""},
+      {"a fault", [](console::Screen&) -> int { throw std::bad_alloc(); }, false,
+       console::kUnexpectedErrorStatus, "std::bad_alloc"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.end);
+    testing_support::ScriptedKeys keys;
+    keys.Pause().Keys("x");
+    EndingKeys ending;
+    testing_support::SoundLog sound;
+    console::Screen screen(test.ended_at_the_wait ? ending : keys, sound);
+    std::string message = "left over";
+    EXPECT_EQ(console::RunToEnd(screen, test.program, message), test.status);
+    EXPECT_EQ(message, test.message);
+    const bool displayed = !test.message.empty() && test.status != console::kUnexpectedErrorStatus;
+    EXPECT_EQ(RowTrimmed(screen, 4) == "Hit any key to return to system", displayed);
+  }
 }
 
 }  // namespace

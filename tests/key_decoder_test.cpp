@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.hpp"
+
 namespace {
 
 using terminal::KeyDecoder;
@@ -15,15 +17,19 @@ constexpr Millis kDelay{25};
 
 // An extended key: code 0, then the scan code.
 KeyText Ext(int scan) {
-  return KeyText{'\0', static_cast<char>(scan)};
+  return console::ExtendedKey(scan);
 }
 
-const KeyText kUp = Ext(72), kDown = Ext(80), kLeft = Ext(75), kRight = Ext(77);
-const KeyText kHome = Ext(71), kEnd = Ext(79), kPageUp = Ext(73), kPageDown = Ext(81);
-const KeyText kInsert = Ext(82), kDelete = Ext(83), kShiftTab = Ext(15);
-const KeyText kF1 = Ext(59), kF2 = Ext(60), kF3 = Ext(61), kF4 = Ext(62), kF5 = Ext(63);
-const KeyText kF6 = Ext(64), kF7 = Ext(65), kF8 = Ext(66), kF9 = Ext(67), kF10 = Ext(68);
-const KeyText kF11 = Ext(133), kF12 = Ext(134);
+namespace scan = console::scan;
+const KeyText kUp = Ext(scan::kUp), kDown = Ext(scan::kDown), kLeft = Ext(scan::kLeft);
+const KeyText kRight = Ext(scan::kRight), kHome = Ext(scan::kHome), kEnd = Ext(scan::kEnd);
+const KeyText kPageUp = Ext(scan::kPageUp), kPageDown = Ext(scan::kPageDown);
+const KeyText kInsert = Ext(scan::kInsert), kDelete = Ext(scan::kDelete);
+const KeyText kShiftTab = Ext(scan::kShiftTab);
+const KeyText kF1 = Ext(scan::kF1), kF2 = Ext(scan::kF2), kF3 = Ext(scan::kF3);
+const KeyText kF4 = Ext(scan::kF4), kF5 = Ext(scan::kF5), kF6 = Ext(scan::kF6);
+const KeyText kF7 = Ext(scan::kF7), kF8 = Ext(scan::kF8), kF9 = Ext(scan::kF9);
+const KeyText kF10 = Ext(scan::kF10), kF11 = Ext(scan::kF11), kF12 = Ext(scan::kF12);
 const KeyText kEnter = "\r", kEscape = "\x1b", kBackspace = "\b";
 
 std::vector<KeyText> Drain(KeyDecoder& decoder, Millis now) {

@@ -55,7 +55,7 @@ TEST(StyleOf, TheGraphicsPageIsWhiteOnBlack) {
 
 console::Frame FrameWith(std::vector<int> rows_with_text, int cursor_row) {
   console::Frame frame;
-  for (int row : rows_with_text) frame.cells[(row - 1) * console::kColumns + 4].code = 'x';
+  for (int row : rows_with_text) frame.cells[console::CellIndex(row, 5)].code = 'x';
   frame.cursor_row = cursor_row;
   return frame;
 }

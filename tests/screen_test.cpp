@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/fatal.hpp"
+#include "console/keys.hpp"
 #include "console/screen.hpp"
 #include "support/fakes.hpp"
 
@@ -463,7 +464,7 @@ TEST(DisplayMode, SelectingTheTextScreenAgainChangesNothing) {
 
 TEST(Keys, PollTakesTypeAheadInOrderAndNeverWaits) {
   Console c;
-  c.keys.Keys("a").Type(std::string("\0H", 2)).Keys("\r");
+  c.keys.Keys("a").Type(console::ExtendedKey(console::scan::kUp)).Keys("\r");
   EXPECT_EQ(c.screen.PollKey(), "a");
   const std::string up = c.screen.PollKey();
   EXPECT_EQ(up.size(), 2U);

@@ -19,7 +19,4 @@ namespace window {
 std::optional<std::vector<console::KeyText>> ParseKeyScript(std::string_view script,
                                                             std::string& error);
 
-// The key text of an extended key: code 0 followed by the scan code.
-console::KeyText ExtendedKey(int scan_code);
-
 }  // namespace window

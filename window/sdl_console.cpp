@@ -12,6 +12,7 @@
 
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
+#include "console/timer.hpp"
 #include "window/pixels.hpp"
 #include "window/sdl_keys.hpp"
 
@@ -26,8 +27,7 @@ constexpr Uint64 kTypeAheadPauseMillis = 400;
 constexpr Uint64 kAudioLingerMillis = 1000;
 constexpr int kSampleRate = 44100;
 constexpr Sint16 kAmplitude = 4000;
-// The PC's timer: 1193180 Hz divided by 65536.
-constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
+using console::kTicksPerSecond;
 // BASIC's BEEP: 800 Hz for a quarter of a second.
 constexpr double kBeepHz = 800.0;
 constexpr double kBeepSeconds = 0.25;
@@ -334,14 +334,11 @@ int RunInWindow(const std::function<int(console::Screen&)>& program) {
     std::fprintf(stderr, "dorvantix-window: cannot open a window: %s\n", SDL_GetError());
     return kNoWindowStatus;
   }
-  int status = 0;
-  try {
-    console::Screen screen(window, window, &window);
-    status = program(screen);
-  } catch (const console::Ended& end) {
-    status = end.status;
-  }
+  console::Screen screen(window, window, &window);
+  std::string message;
+  const int status = console::RunToEnd(screen, program, message);
   window.Close();
+  if (!message.empty()) std::fprintf(stderr, "dorvantix-window: %s\n", message.c_str());
   return status;
 }
 

@@ -16,7 +16,8 @@ inline constexpr int kInterruptedStatus = 130;
 inline constexpr int kNoWindowStatus = 2;
 
 // Opens the window, runs the program on a console shown in it and closes it on every way out.
-// Returns the exit status: the program's, kInterruptedStatus, or kNoWindowStatus.
+// Returns the exit status of console::RunToEnd (kInterruptedStatus when closed), or
+// kNoWindowStatus.
 int RunInWindow(const std::function<int(console::Screen&)>& program);
 
 }  // namespace window

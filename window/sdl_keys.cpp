@@ -1,10 +1,12 @@
 #include "window/sdl_keys.hpp"
 
 #include "console/cp437.hpp"
-#include "window/key_script.hpp"
+#include "console/keys.hpp"
 
 namespace window {
 namespace {
+
+namespace scan = console::scan;
 
 KeyPress Key(console::KeyText key) {
   return {KeyPress::Kind::Key, std::move(key)};
@@ -18,55 +20,55 @@ KeyPress Character(int code) {
 int ScanCodeOf(SDL_Keycode key, bool num_lock) {
   switch (key) {
     case SDLK_UP:
-      return 72;
+      return scan::kUp;
     case SDLK_DOWN:
-      return 80;
+      return scan::kDown;
     case SDLK_LEFT:
-      return 75;
+      return scan::kLeft;
     case SDLK_RIGHT:
-      return 77;
+      return scan::kRight;
     case SDLK_HOME:
-      return 71;
+      return scan::kHome;
     case SDLK_END:
-      return 79;
+      return scan::kEnd;
     case SDLK_PAGEUP:
-      return 73;
+      return scan::kPageUp;
     case SDLK_PAGEDOWN:
-      return 81;
+      return scan::kPageDown;
     case SDLK_INSERT:
-      return 82;
+      return scan::kInsert;
     case SDLK_DELETE:
-      return 83;
+      return scan::kDelete;
     case SDLK_F11:
-      return 133;
+      return scan::kF11;
     case SDLK_F12:
-      return 134;
+      return scan::kF12;
     default:
       break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + static_cast<int>(key - SDLK_F1);
+  if (key >= SDLK_F1 && key <= SDLK_F10) return scan::kF1 + static_cast<int>(key - SDLK_F1);
   if (num_lock) return 0;
   switch (key) {
     case SDLK_KP_8:
-      return 72;
+      return scan::kUp;
     case SDLK_KP_2:
-      return 80;
+      return scan::kDown;
     case SDLK_KP_4:
-      return 75;
+      return scan::kLeft;
     case SDLK_KP_6:
-      return 77;
+      return scan::kRight;
     case SDLK_KP_7:
-      return 71;
+      return scan::kHome;
     case SDLK_KP_1:
-      return 79;
+      return scan::kEnd;
     case SDLK_KP_9:
-      return 73;
+      return scan::kPageUp;
     case SDLK_KP_3:
-      return 81;
+      return scan::kPageDown;
     case SDLK_KP_0:
-      return 82;
+      return scan::kInsert;
     case SDLK_KP_PERIOD:
-      return 83;
+      return scan::kDelete;
     default:
       return 0;
   }
@@ -89,7 +91,7 @@ KeyPress KeyOfPress(SDL_Keycode key, Uint16 modifiers) {
       break;
   }
   if (const int scan = ScanCodeOf(key, (modifiers & KMOD_NUM) != 0); scan != 0) {
-    return Key(ExtendedKey(scan));
+    return Key(console::ExtendedKey(scan));
   }
   const bool control = (modifiers & KMOD_CTRL) != 0 && (modifiers & (KMOD_ALT | KMOD_GUI)) == 0;
   if (control && key >= SDLK_a && key <= SDLK_z) {

@@ -90,17 +90,17 @@ int main(int argc, char** argv) {
   Silence silence;
   LastFrame last;
   int status = 0;
-  std::string fatal_message;
+  std::string message;
   {
     console::Screen screen(script, silence, &last);
     try {
-      status = shell::Run(screen, &fatal_message);
+      status = console::RunToEnd(screen, shell::Run, message);
     } catch (const ScriptDone&) {
       last.frame = screen.CurrentFrame();
     }
   }
   // A fatal error's display waits for a key too, so the script may end on it.
-  if (!fatal_message.empty()) std::cerr << "dorvantix-snap: fatal error: " << fatal_message << "\n";
+  if (!message.empty()) std::cerr << "dorvantix-snap: fatal error: " << message << "\n";
   if (!window::WritePng(argv[2], window::Render(last.frame, true), error)) {
     std::cerr << "dorvantix-snap: " << error << "\n";
     return 1;

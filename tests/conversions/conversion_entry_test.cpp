@@ -65,13 +65,15 @@ TEST(ConversionEntry, UnitResults) {
       {&kDistanceCatalogue, 15, 22, "1E+16", "1.0567"},  // to Light years, factor with D
       {&kDistanceCatalogue, 22, 15, "1", "%9,463,055,272,378,368.0000"},  // too wide by 4
       {&kDistanceCatalogue, 15, 20, "1", "%999,999,986,991,104.0000"},    // 1E+15 in single
-      {&kVolumeCatalogue, 22, 27, "7.25", "7.2500"},     // Cu. decimeters to Liters
-      {&kVolumeCatalogue, 8, 11, "3", "3.0000"},         // Gills to half cups
-      {&kAreaCatalogue, 13, 10, "3", "3,000,000.0000"},  // Sq. kilometers to Sq. meters
-      {&kWeightCatalogue, 22, 19, "2.5", "2,500.0000"},  // Kilograms to Grams
-      {&kPowerCatalogue, 8, 9, "1.5", "1,500.0000"},     // Kilowatts to Watts
-      {&kPressureCatalogue, 2, 4, "1", "100,000.0000"},  // Bars to Pascals
-      {&kTimeCatalogue, 4, 3, "2", "48.0000"},           // Days to Hours
+      // The amount times the To factor, then divided: dividing first gives 2,770,000,128.0000.
+      {&kDistanceCatalogue, 12, 19, "277", "2,769,999,872.0000"},  // Millimeters to Angstroms
+      {&kVolumeCatalogue, 22, 27, "7.25", "7.2500"},               // Cu. decimeters to Liters
+      {&kVolumeCatalogue, 8, 11, "3", "3.0000"},                   // Gills to half cups
+      {&kAreaCatalogue, 13, 10, "3", "3,000,000.0000"},            // Sq. kilometers to Sq. meters
+      {&kWeightCatalogue, 22, 19, "2.5", "2,500.0000"},            // Kilograms to Grams
+      {&kPowerCatalogue, 8, 9, "1.5", "1,500.0000"},               // Kilowatts to Watts
+      {&kPressureCatalogue, 2, 4, "1", "100,000.0000"},            // Bars to Pascals
+      {&kTimeCatalogue, 4, 3, "2", "48.0000"},                     // Days to Hours
   };
   for (const Case& test : cases) {
     const CurrentLists lists = Loaded(*test.catalogue);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.hpp"
 #include "console/screen.hpp"
 #include "conversions/conversions_menu.hpp"
 #include "conversions/current_lists.hpp"
@@ -17,9 +18,9 @@ using testing_support::Console;
 using testing_support::RowTrimmed;
 using testing_support::ScriptExhausted;
 
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
-const std::string kRight("\0M", 2);
+const std::string kUp = console::ExtendedKey(console::scan::kUp);
+const std::string kDown = console::ExtendedKey(console::scan::kDown);
+const std::string kRight = console::ExtendedKey(console::scan::kRight);
 
 const std::vector<std::string> kMenuRows = {
     "                        ╔══════════════════╗",
@@ -51,7 +52,7 @@ void ExpectConversionsMenu(const console::Screen& screen) {
 
 TEST(ConversionsMenu, OtherKeysBeepAndChangeNothing) {
   Console c;
-  c.keys.Keys("aA\r\x1b ").Type(kUp).Type(std::string("\0;", 2));
+  c.keys.Keys("aA\r\x1b ").Type(kUp).Type(console::ExtendedKey(console::scan::kF1));
   c.keys.Keys("0");
   EXPECT_EQ(conversions::ConversionsMenu(c.screen), Next::MainMenu);
   ExpectConversionsMenu(c.screen);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/fatal.hpp"
+#include "console/keys.hpp"
 #include "console/screen.hpp"
 #include "conversions/temperature_menu.hpp"
 #include "support/fakes.hpp"
@@ -18,7 +19,7 @@ using testing_support::RowTrimmed;
 
 TEST(TemperatureMenu, MenuAndKeysThatBeep) {
   Console c;
-  c.keys.Keys("05a\r\x1b").Type(std::string("\0P", 2)).Keys("4");
+  c.keys.Keys("05a\r\x1b").Type(console::ExtendedKey(console::scan::kDown)).Keys("4");
   EXPECT_EQ(conversions::TemperatureMenu(c.screen), Next::ConversionsMenu);
   const std::vector<std::string> rows = {
       "Temperature conversions",
@@ -54,6 +55,8 @@ TEST(TemperatureMenu, Conversions) {
       {"2", "-40", "-40  Degrees F equals", "   -40.00         233.15"},
       {"3", "0", " 0  Degrees K equals", "  -273.15        -459.67"},
       {"3", "373.15", " 373.15  Degrees K equals", "   100.00         212.00"},
+      // Worked in double precision and rounded once: in single precision 65537.06.
+      {"1", "36391.7", " 36391.7  Degrees C equals", " 65537.05       36664.85"},
       // Too wide for its field; the rest of the template moves along.
       {"1", "600000", " 600000  Degrees C equals", "%1080032.00      600273.13"},
       // The echo overwrites the prompt line only as far as it reaches.

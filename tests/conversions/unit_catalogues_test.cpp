@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.hpp"
 #include "console/fatal.hpp"
 #include "console/numbers.hpp"
 #include "conversions/current_lists.hpp"
 #include "conversions/unit_catalogues.hpp"
+#include "conversions/unit_picker.hpp"
+#include "support/fakes.hpp"
 
 namespace {
 
@@ -47,6 +50,42 @@ TEST(UnitCatalogue, CountsAndReferenceUnits) {
     }
     EXPECT_EQ(ones, test.reference_units);
   }
+}
+
+const std::vector<const UnitCatalogue*> kCatalogues = {
+    &conversions::kDistanceCatalogue, &conversions::kAreaCatalogue,
+    &conversions::kVolumeCatalogue,   &conversions::kWeightCatalogue,
+    &conversions::kPowerCatalogue,    &conversions::kPressureCatalogue,
+    &conversions::kTimeCatalogue,
+};
+
+// The unit names, as the From list of each category shows them.
+TEST(UnitCatalogue, EveryNameOnItsFromList) {
+  const auto pages = testing_support::FixturePages("unit_lists.txt");
+  ASSERT_EQ(pages.size(), kCatalogues.size());
+  for (std::size_t k = 0; k < kCatalogues.size(); ++k) {
+    SCOPED_TRACE(std::string(kCatalogues[k]->category));
+    testing_support::Console c;
+    CurrentLists lists;
+    const int count = conversions::LoadCatalogue(lists, *kCatalogues[k]);
+    EXPECT_THROW(conversions::FromPick(c.screen, lists, count), testing_support::ScriptExhausted);
+    testing_support::ExpectPage(c.screen, pages[k]);
+    EXPECT_EQ(testing_support::RowTrimmed(c.screen, static_cast<int>(pages[k].size()) + 1), "");
+  }
+}
+
+// Every factor text, one line "category|name|factor" each, in catalogue order.
+TEST(UnitCatalogue, EveryFactorText) {
+  std::vector<std::string> built_in;
+  for (const UnitCatalogue* catalogue : kCatalogues) {
+    for (const auto& unit : catalogue->entries) {
+      built_in.push_back(std::string(catalogue->category) + "|" + console::ToUtf8(unit.name) + "|" +
+                         std::string(unit.factor));
+    }
+  }
+  const std::vector<std::string> expected = testing_support::FixtureLines("unit_factors.txt");
+  ASSERT_EQ(built_in.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(built_in[k], expected[k]);
 }
 
 TEST(UnitCatalogue, TextsKeptCharacterForCharacter) {

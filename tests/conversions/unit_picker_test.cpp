@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.hpp"
 #include "console/screen.hpp"
 #include "conversions/current_lists.hpp"
 #include "conversions/unit_catalogues.hpp"
@@ -18,10 +19,10 @@ using testing_support::Console;
 using testing_support::RowTrimmed;
 using testing_support::ScriptExhausted;
 
-const std::string kUp("\0H", 2);
-const std::string kDown("\0P", 2);
-const std::string kLeft("\0K", 2);
-const std::string kRight("\0M", 2);
+const std::string kUp = console::ExtendedKey(console::scan::kUp);
+const std::string kDown = console::ExtendedKey(console::scan::kDown);
+const std::string kLeft = console::ExtendedKey(console::scan::kLeft);
+const std::string kRight = console::ExtendedKey(console::scan::kRight);
 
 CurrentLists Loaded(const conversions::UnitCatalogue& catalogue) {
   CurrentLists lists;
@@ -160,8 +161,9 @@ TEST(FromList, KeysThatMoveNothing) {
 
   Console extended;
   extended.keys.Type(kRight);
-  for (const char* scan : {"G", "O", "I", "Q", ";", "R", "S"}) {  // Home ... F1, Insert, Delete
-    extended.keys.Type(std::string(1, '\0') + scan);
+  using namespace console::scan;  // NOLINT(google-build-using-namespace)
+  for (const int scan : {kHome, kEnd, kPageUp, kPageDown, kF1, kInsert, kDelete}) {
+    extended.keys.Type(console::ExtendedKey(scan));
   }
   extended.keys.Type(kUp);  // on the top row: the tone only
   EXPECT_THROW(conversions::FromPick(extended.screen, lists, 9), ScriptExhausted);

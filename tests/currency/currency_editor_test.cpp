@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/fatal.hpp"
+#include "console/keys.hpp"
 #include "console/screen.hpp"
 #include "currency/currency_table.hpp"
 #include "currency_fixtures.hpp"
@@ -80,7 +81,11 @@ TEST_F(CurrencyEditor, ConfirmedWithYTheValueIsSaved) {
 
   // Only Y, y, N and n are answered.
   Console again;
-  again.keys.Keys("7\r1.3\r").Type("\r").Type("\x1b").Type(std::string("\0H", 2)).Keys("xy");
+  again.keys.Keys("7\r1.3\r")
+      .Type("\r")
+      .Type("\x1b")
+      .Type(console::ExtendedKey(console::scan::kUp))
+      .Keys("xy");
   EXPECT_EQ(currency::CurrencyEditor(again.screen), Next::MainMenu);
   EXPECT_EQ(RowTrimmed(again.screen, 1), "Working...");
   EXPECT_EQ(again.screen.ViewportTop(), 1);

@@ -64,10 +64,14 @@ TEST(CurrencyFileReading, FieldRules) {
       {"empty fields", ",\r\n", {"", "", "Cur1_Land1"}},
   };
   for (const Case& c : cases) {
-    const CurrencyTable table = ReadCurrencyTable(c.head + Lines(1, kCurrencyCount));
-    for (std::size_t k = 0; k < c.fields.size(); ++k) {
-      EXPECT_EQ(FieldOf(table, static_cast<int>(k) + 1), c.fields[k])
-          << c.rule << ", field " << k + 1;
+    // The same rules at the start of the file and on a line after the first.
+    for (const std::string& before : {std::string(), std::string("First_Line,1\r\n")}) {
+      const int skipped = before.empty() ? 0 : 2;
+      const CurrencyTable table = ReadCurrencyTable(before + c.head + Lines(1, kCurrencyCount));
+      for (std::size_t k = 0; k < c.fields.size(); ++k) {
+        EXPECT_EQ(FieldOf(table, static_cast<int>(k) + 1 + skipped), c.fields[k])
+            << c.rule << ", field " << k + 1 << (before.empty() ? "" : " after a first line");
+      }
     }
   }
 }

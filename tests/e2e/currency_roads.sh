@@ -60,26 +60,11 @@ road_edit_a_value() {
   quit_from_main_menu
 }
 
-# Until key 9 is wired the menu answers it with a beep and stays.
-conversions_menu_opens_currencies() {
-  local deadline=$((SECONDS + 3))
-  until screen_has "[From]"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.02
-  done
-}
-
 road_convert_currencies() {
   start_with_currency_file
   tm send-keys -t "$SESSION" i
   wait_for "the conversions menu" screen_has "Enter your selection -- >>"
   tm send-keys -t "$SESSION" 9
-  if ! conversions_menu_opens_currencies; then
-    echo "skip $SESSION: conversions-menu key 9 does not lead to the currency conversion yet"
-    tm send-keys -t "$SESSION" 0
-    quit_from_main_menu
-    return 0
-  fi
   wait_for "the From list" row_is 23 "Enter [FROM] or [ENTER] for next page or [-1] to abort?"
   row_is 1 "$(blanks 26)[From]" || fail "the From title"
   row_is 3 "  1} Afghani$(blanks 37)Afghanistan" || fail "record 1"

@@ -1,5 +1,10 @@
 #include "support/fakes.hpp"
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+
 #include "console/cp437.hpp"
 
 namespace testing_support {
@@ -50,6 +55,43 @@ std::string PixelRows(const console::Frame& frame, int x, int y, int width, int 
 std::string CellPixels(const console::GraphicsPage& page, int row, int column) {
   return Rows(page, (column - 1) * console::kCellPixels, (row - 1) * console::kCellPixels,
               console::kCellPixels, console::kCellPixels);
+}
+
+std::vector<std::string> FixtureLines(const std::string& name) {
+  const std::string path = std::string(DORVANTIX_TEST_FIXTURES) + "/" + name;
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error("no fixture " + path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::vector<std::string>> FixturePages(const std::string& name) {
+  std::vector<std::vector<std::string>> pages;
+  for (const std::string& line : FixtureLines(name)) {
+    if (line.starts_with("@page ")) {
+      pages.emplace_back();
+    } else if (!pages.empty()) {
+      pages.back().push_back(line);
+    }
+  }
+  return pages;
+}
+
+void ExpectPage(const console::Screen& screen, const std::vector<std::string>& page) {
+  constexpr int kFirstPauseRow = 18;
+  for (int row = 1; row <= static_cast<int>(page.size()); ++row) {
+    std::string shown = RowTrimmed(screen, row);
+    // Code 255 shows as a blank.
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    const std::string& expected = page[static_cast<std::size_t>(row - 1)];
+    if (row >= kFirstPauseRow && shown.size() > expected.size() && shown.starts_with(expected)) {
+      // What goes on is a blank or a box line, not more of the text.
+      const auto next = static_cast<unsigned char>(shown[expected.size()]);
+      if (next == ' ' || next >= 0x80) continue;
+    }
+    EXPECT_EQ(shown, expected) << "row " << row;
+  }
 }
 
 }  // namespace testing_support

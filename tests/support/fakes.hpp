@@ -108,4 +108,13 @@ std::string RowTrimmed(const console::Screen& screen, int row);
 // UTF-8 (to compare with RowTrimmed).
 std::string Placed(const std::vector<std::pair<int, std::string>>& texts);
 
+// A text fixture of tests/fixtures as its lines, read as UTF-8.
+std::vector<std::string> FixtureLines(const std::string& name);
+// A fixture of listing pages: "@page N" begins each page, the lines after it are the page's rows
+// from row 1, trailing blanks removed.
+std::vector<std::vector<std::string>> FixturePages(const std::string& name);
+// Holds rows 1 to page.size() of the screen against a fixture page. From row 18 on a row may go on
+// past its text with a box of the pause rows.
+void ExpectPage(const console::Screen& screen, const std::vector<std::string>& page);
+
 }  // namespace testing_support

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "console/keys.hpp"
+
 namespace {
 
 using Keys = std::vector<console::KeyText>;
 
+// The scan codes are the PC keyboard's, written out here to hold the key names to them.
 console::KeyText Extended(int scan) {
-  return window::ExtendedKey(scan);
+  return console::ExtendedKey(scan);
 }
 
 TEST(KeyScriptTest, CharactersAndNamedKeys) {
@@ -23,6 +26,9 @@ TEST(KeyScriptTest, CharactersAndNamedKeys) {
       {"<Home><End><PgUp><PgDn><Ins><Del>",
        {Extended(71), Extended(79), Extended(73), Extended(81), Extended(82), Extended(83)}},
       {"<F1><F10><F11><F12>", {Extended(59), Extended(68), Extended(133), Extended(134)}},
+      {"<F2><F3><F4><F5><F6><F7><F8><F9>",
+       {Extended(60), Extended(61), Extended(62), Extended(63), Extended(64), Extended(65),
+        Extended(66), Extended(67)}},
       {"<lt>>", {"<", ">"}},
   };
   for (const auto& c : cases) {

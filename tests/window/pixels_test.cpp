@@ -60,8 +60,8 @@ TEST(RenderTest, EveryTextCellIsItsGlyphInItsColours) {
   console::Frame frame;
   for (int row = 1; row <= console::kRows; ++row) {
     for (int column = 1; column <= console::kColumns; ++column) {
-      const int index = (row - 1) * console::kColumns + (column - 1);
-      console::Cell& cell = frame.cells[static_cast<std::size_t>(index)];
+      const std::size_t index = console::CellIndex(row, column);
+      console::Cell& cell = frame.cells[index];
       cell.code = static_cast<std::uint8_t>(index % 256);
       cell.foreground = static_cast<std::uint8_t>((index / 3) % 16);
       cell.background = static_cast<std::uint8_t>((index / 7) % 8);

@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "window/key_script.hpp"
+#include "console/keys.hpp"
 
 namespace {
 
 using window::KeyOfPress;
 using window::KeyPress;
+namespace scan = console::scan;
 
 KeyPress Key(console::KeyText text) {
   return {KeyPress::Kind::Key, std::move(text)};
 }
 KeyPress Extended(int scan) {
-  return Key(window::ExtendedKey(scan));
+  return Key(console::ExtendedKey(scan));
 }
 
 TEST(WindowKeysTest, KeyPressesGiveThePcKeyTexts) {
@@ -27,25 +28,25 @@ TEST(WindowKeysTest, KeyPressesGiveThePcKeyTexts) {
       {SDLK_ESCAPE, KMOD_NONE, Key("\x1b")},
       {SDLK_BACKSPACE, KMOD_NONE, Key("\b")},
       {SDLK_TAB, KMOD_SHIFT, Key("\t")},
-      {SDLK_UP, KMOD_NONE, Extended(72)},
-      {SDLK_DOWN, KMOD_NUM, Extended(80)},
-      {SDLK_LEFT, KMOD_NONE, Extended(75)},
-      {SDLK_RIGHT, KMOD_NONE, Extended(77)},
-      {SDLK_HOME, KMOD_NONE, Extended(71)},
-      {SDLK_END, KMOD_NONE, Extended(79)},
-      {SDLK_PAGEUP, KMOD_NONE, Extended(73)},
-      {SDLK_PAGEDOWN, KMOD_NONE, Extended(81)},
-      {SDLK_INSERT, KMOD_NONE, Extended(82)},
-      {SDLK_DELETE, KMOD_NONE, Extended(83)},
-      {SDLK_F1, KMOD_NONE, Extended(59)},
-      {SDLK_F10, KMOD_NONE, Extended(68)},
-      {SDLK_F11, KMOD_NONE, Extended(133)},
-      {SDLK_F12, KMOD_NONE, Extended(134)},
+      {SDLK_UP, KMOD_NONE, Extended(scan::kUp)},
+      {SDLK_DOWN, KMOD_NUM, Extended(scan::kDown)},
+      {SDLK_LEFT, KMOD_NONE, Extended(scan::kLeft)},
+      {SDLK_RIGHT, KMOD_NONE, Extended(scan::kRight)},
+      {SDLK_HOME, KMOD_NONE, Extended(scan::kHome)},
+      {SDLK_END, KMOD_NONE, Extended(scan::kEnd)},
+      {SDLK_PAGEUP, KMOD_NONE, Extended(scan::kPageUp)},
+      {SDLK_PAGEDOWN, KMOD_NONE, Extended(scan::kPageDown)},
+      {SDLK_INSERT, KMOD_NONE, Extended(scan::kInsert)},
+      {SDLK_DELETE, KMOD_NONE, Extended(scan::kDelete)},
+      {SDLK_F1, KMOD_NONE, Extended(scan::kF1)},
+      {SDLK_F10, KMOD_NONE, Extended(scan::kF10)},
+      {SDLK_F11, KMOD_NONE, Extended(scan::kF11)},
+      {SDLK_F12, KMOD_NONE, Extended(scan::kF12)},
       // The keypad is the cursor keys while Num Lock is off, and digits (text input) while on.
-      {SDLK_KP_8, KMOD_NONE, Extended(72)},
-      {SDLK_KP_2, KMOD_NONE, Extended(80)},
-      {SDLK_KP_7, KMOD_NONE, Extended(71)},
-      {SDLK_KP_PERIOD, KMOD_NONE, Extended(83)},
+      {SDLK_KP_8, KMOD_NONE, Extended(scan::kUp)},
+      {SDLK_KP_2, KMOD_NONE, Extended(scan::kDown)},
+      {SDLK_KP_7, KMOD_NONE, Extended(scan::kHome)},
+      {SDLK_KP_PERIOD, KMOD_NONE, Extended(scan::kDelete)},
       {SDLK_KP_8, KMOD_NUM, {}},
       // Characters come through text input, not here.
       {SDLK_a, KMOD_NONE, {}},

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/keys.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
 #include "window/pixels.hpp"
@@ -93,7 +94,7 @@ std::string Line(const std::string& text, int row) {
 TEST_F(SnapTest, PickerSnapshotIsTheWindowsPictureAndTheScreensText) {
   const SnapRun run = Snap("i1<Right>");
   ASSERT_EQ(run.status, 0) << run.errors;
-  const console::Frame frame = ModelFrame({"i", "1", std::string("\0M", 2)});
+  const console::Frame frame = ModelFrame({"i", "1", console::ExtendedKey(console::scan::kRight)});
   ASSERT_EQ(frame.at(4, 45).foreground, console::kHighlightForeground);
   const window::Picture picture = ReadPicture();
   ASSERT_FALSE(picture.rgb.empty());

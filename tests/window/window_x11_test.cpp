@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/glyphs.hpp"
+#include "console/keys.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
 #include "window/pixels.hpp"
@@ -46,8 +47,8 @@ struct Key {
   std::string text;  // the key text the program receives
 };
 
-const Key kRight{XK_Right, std::string("\0M", 2)};
-const Key kDown{XK_Down, std::string("\0P", 2)};
+const Key kRight{XK_Right, console::ExtendedKey(console::scan::kRight)};
+const Key kDown{XK_Down, console::ExtendedKey(console::scan::kDown)};
 const Key kEnter{XK_Return, "\r"};
 Key Letter(char c) {
   return {static_cast<KeySym>(c), std::string(1, c)};
