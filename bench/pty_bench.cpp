@@ -558,7 +558,7 @@ int main(int argc, char** argv) {
     Fail("the main menu did not appear; last text seen: " + picker.TextTail());
   }
   picker.Send("i");
-  if (!picker.AwaitSettled("selection -- >> ", options.quiet_ms)) {
+  if (!picker.AwaitSettled("Distance", options.quiet_ms)) {
     Fail("i did not open the conversions menu");
   }
   picker.Send("1");
