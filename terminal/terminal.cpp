@@ -42,6 +42,8 @@ constexpr int kUnexpectedErrorStatus = 70;
 constexpr Millis kDefaultEscapeDelay{25};
 // How long the fatal-error display stands before keys typed ahead are dropped.
 constexpr Millis kTypeAheadPause{400};
+// How long the end of a run waits for an answer the terminal still owes.
+constexpr Millis kLastAnswerWait{200};
 constexpr int kMinimumRows = console::kRows - 1;
 constexpr double kTicksPerSecond = 18.2;
 
@@ -333,6 +335,7 @@ bool TerminalConsole::Open(std::string& error) {
   // Whether the terminal shows sixel images comes from its own answer, read with the keys; the
   // program never waits for it, and a terminal that does not answer shows the page as text.
   WriteRaw("\033[c");
+  decoder_.ExpectAnswer(Now());
   // What curses has set up so far goes out before the first picture.
   doupdate();
   WriteRaw(cursor_look_.colour_on);
@@ -356,11 +359,14 @@ void TerminalConsole::WriteRaw(std::string_view bytes) {
 void TerminalConsole::Close() {
   if (!open_) return;
   open_ = false;
-  // An answer to the attributes query still on its way would land in the shell's input.
-  if (!decoder_.DeviceAttributes()) {
+  // An answer to the attributes query still on its way would land in the shell's input: it is
+  // waited for, briefly, and read.
+  for (Millis now = Now(), until = now + kLastAnswerWait; decoder_.AnswerDue(now) && now < until;
+       now = Now()) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 100) > 0) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (poll(&input, 1, static_cast<int>((until - now).count())) <= 0 || !ReadInput()) break;
   }
+  if (decoder_.AnswerDue(Now())) tcflush(STDIN_FILENO, TCIFLUSH);
   WriteRaw(RestoreSequence());
   endwin();
   delscreen(curses_);
