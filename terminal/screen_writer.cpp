@@ -128,7 +128,8 @@ void ScreenWriter::Clear(const Picture& picture) {
   if (codes_.background_erase) {
     std::vector<std::pair<CellStyle, int>> counts;
     for (const ShownCell& cell : picture.cells) {
-      if (cell.glyph != U' ') continue;
+      // A reversed blank is not what an erase paints.
+      if (cell.glyph != U' ' || cell.style.reverse) continue;
       auto found = std::find_if(counts.begin(), counts.end(),
                                 [&cell](const auto& count) { return count.first == cell.style; });
       if (found == counts.end()) {
@@ -161,7 +162,7 @@ std::string ScreenWriter::Update(const Picture& picture, int terminal_columns) {
   out_.clear();
   terminal_columns_ = std::max(terminal_columns, picture.width);
   if (!known_ || picture.height != rows_ || picture.width != columns_) Clear(picture);
-  const bool hide = picture.cursor_shown ? false : true;
+  const bool hide = !picture.cursor_shown;
   if (hide && cursor_visible_ != 0 && !codes_.hide_cursor.empty()) {
     out_ += codes_.hide_cursor;
     cursor_visible_ = 0;
@@ -172,7 +173,7 @@ std::string ScreenWriter::Update(const Picture& picture, int terminal_columns) {
       if (shown_[static_cast<std::size_t>(row * columns_ + column)] == want) continue;
       // Where the rest of the row is blank in one colour, one erase does it.
       if (codes_.background_erase && !codes_.clear_to_end_of_line.empty() && want.glyph == U' ' &&
-          columns_ == terminal_columns_) {
+          !want.style.reverse && columns_ == terminal_columns_) {
         int changed = 0;
         bool blank = true;
         for (int c = column; c < columns_ && blank; ++c) {
