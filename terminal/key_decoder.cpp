@@ -327,7 +327,7 @@ void KeyDecoder::Feed(std::string_view bytes, Millis now) {
     // The rest of a sequence the delay cut short: read as that sequence, never typed.
     pending_ = cut_;
     late_ = true;
-  } else {
+  } else if (pending_.empty()) {
     late_ = false;
   }
   cut_.clear();
@@ -433,7 +433,7 @@ void KeyDecoder::Decode(bool flush, Millis now) {
       // never typed: it is kept in case its rest comes late, and then read and dropped whole.
       if (byte == 0x1B) {
         if (rest.size() == 1 && !late_) keys_.push_back(Plain(kEscape));
-        if (cut_.empty() || !late_) cut_since_ = now;
+        if (!late_) cut_since_ = now;  // a piece that came late does not extend the patience
         cut_ = std::string(rest);
       }
       i = all.size();  // or the start of a character, dropped

@@ -233,6 +233,19 @@ TEST_F(KeyDecoderTiming, TheLateRestOfAKeyIsNotTyped) {
   EXPECT_EQ(Drain(decoder_, Millis{130}), std::vector<KeyText>{kEscape});
   decoder_.Feed("x", Millis{140});
   EXPECT_EQ(Drain(decoder_, Millis{140}), std::vector<KeyText>{"x"});
+  // In three pieces, the last two within the delay of each other.
+  decoder_.Feed("\x1b[1;", Millis{200});
+  decoder_.Feed("5", Millis{260});
+  decoder_.Feed("A", Millis{270});
+  EXPECT_EQ(Drain(decoder_, Millis{400}), std::vector<KeyText>{});
+}
+
+// The rest of a sequence is awaited for a second from its first cut, not from its latest piece.
+TEST_F(KeyDecoderTiming, PiecesOfASequenceAreAwaitedForASecond) {
+  decoder_.Feed("\x1b]11;rgb", Millis{0});
+  for (int t = 100; t <= 900; t += 100) decoder_.Feed("0", Millis{t});
+  decoder_.Feed("x", Millis{1100});
+  EXPECT_EQ(Drain(decoder_, Millis{1200}), std::vector<KeyText>{"x"});
 }
 
 // Typed one by one after Escape, '[' and '?' are keys: only a terminal sends them in one read.
