@@ -385,6 +385,24 @@ ProcessFigures EndWithExit(Session& session, int quiet_ms, int& status, rusage& 
   return last;
 }
 
+// The bytes each key of `keys` brings, one key at a time, each read until the output has been
+// quiet for `quiet_ms`.
+std::vector<long> BytesPerKey(Session& session, const std::vector<std::string>& keys,
+                              int quiet_ms) {
+  std::vector<long> counts;
+  for (const std::string& key : keys) {
+    session.Send(key);
+    counts.push_back(session.DrainFor(quiet_ms));
+  }
+  return counts;
+}
+
+std::string RangeOf(const std::vector<long>& values) {
+  const auto [fewest, most] = std::minmax_element(values.begin(), values.end());
+  return *fewest == *most ? std::to_string(*most)
+                          : std::to_string(*fewest) + " to " + std::to_string(*most);
+}
+
 std::string DescribeStatus(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
@@ -536,6 +554,29 @@ int main(int argc, char** argv) {
   const ProcessFigures before_exit = EndWithExit(session, options.quiet_ms, status, usage);
   maxrss_kib = std::max(maxrss_kib, usage.ru_maxrss);
 
+  // 5. The frames of one conversion: the highlight moved about the From list of Distance, then
+  // digits typed at the amount prompt.
+  Session picker(options.program, scratch, environment);
+  if (!picker.AwaitSettled(kMenuPrompt, options.quiet_ms)) {
+    Fail("the main menu did not appear; last text seen: " + picker.TextTail());
+  }
+  picker.Send("i");
+  if (!picker.AwaitSettled("Distance", options.quiet_ms)) {
+    Fail("i did not open the conversions menu");
+  }
+  picker.Send("1");
+  if (!picker.AwaitSettled("Quarters", options.quiet_ms)) Fail("1 did not open the From list");
+  const std::string right = "\033[C", left = "\033[D", down = "\033[B", up = "\033[A";
+  const std::vector<long> highlight_bytes =
+      BytesPerKey(picker, {right, down, left, down, right, right, up, left, left, down, down},
+                  options.quiet_ms);
+  picker.Send("\r");
+  if (!picker.AwaitSettled("To", options.quiet_ms)) Fail("Enter did not open the To list");
+  picker.Send("\r");
+  if (!picker.AwaitSettled("?", options.quiet_ms)) Fail("Enter did not bring the amount prompt");
+  const std::vector<long> digit_bytes =
+      BytesPerKey(picker, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}, options.quiet_ms);
+
   RemoveScratch();
 
   const double ms_per_tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -588,6 +629,10 @@ int main(int argc, char** argv) {
   Line("bytes for an unchanged frame (k)", std::to_string(unchanged_bytes), "0",
        unchanged_bytes == 0);
   Line("  write calls for it", Difference(after_idle.write_calls, after_k.write_calls, 1, "%.0f"));
+  const long most_digit = *std::max_element(digit_bytes.begin(), digit_bytes.end());
+  Line("bytes for a typed digit", RangeOf(digit_bytes), "<= 16", most_digit <= 16);
+  const long most_highlight = *std::max_element(highlight_bytes.begin(), highlight_bytes.end());
+  Line("bytes for a moved highlight", RangeOf(highlight_bytes), "<= 80", most_highlight <= 80);
 
   Line("peak memory (ru_maxrss)", Format("%.2f MiB", peak_mib), "< 6 MiB", peak_mib < 6.0);
   Line("  its own peak (VmHWM)",

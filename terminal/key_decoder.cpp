@@ -33,8 +33,11 @@ using console::scan::kRight;
 using console::scan::kShiftTab;
 using console::scan::kUp;
 
-// No terminal sends a key sequence this long; a longer one is noise and is skipped.
-constexpr std::size_t kMaxSequence = 32;
+// No terminal sends a key sequence or an answer this long (xterm's device attributes take
+// about 40 bytes); a longer one is noise and is skipped.
+constexpr std::size_t kMaxSequence = 128;
+// Nor a string (OSC, DCS) this long in answer to anything asked here.
+constexpr std::size_t kMaxString = 512;
 
 KeyText Plain(char c) {
   return KeyText(1, c);
@@ -45,7 +48,7 @@ KeyText Extended(int scan) {
 
 // What the bytes at the front of the pending input make.
 struct Step {
-  enum Kind { kKey, kDrop, kNeedMore, kOverlong, kAttributes } kind;
+  enum Kind { kKey, kDrop, kNeedMore, kOverlong, kOverlongString, kAttributes } kind;
   std::size_t length = 0;  // bytes used up (for kNeedMore: all that are there)
   KeyText key;             // for kAttributes: the report's parameters
 };
@@ -58,6 +61,11 @@ Step Drop(std::size_t length) {
 }
 Step NeedMore() {
   return {Step::kNeedMore, 0, {}};
+}
+
+// ESC ] (OSC), ESC P (DCS), ESC _ (APC) and ESC ^ (PM) open strings that run to BEL or ESC \.
+bool OpensString(char introducer) {
+  return introducer == ']' || introducer == 'P' || introducer == '_' || introducer == '^';
 }
 
 bool IsFinal(unsigned char c) {
@@ -189,6 +197,18 @@ std::optional<KeyText> Ss3Key(char final) {
 Step ParseEscape(std::string_view bytes) {
   if (bytes.size() < 2) return NeedMore();
   const char introducer = bytes[1];
+  if (OpensString(introducer)) {
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+      if (bytes[i] == '\a') return Drop(i + 1);
+      if (bytes[i] == kEscape) {
+        if (i + 1 >= bytes.size()) return NeedMore();
+        if (bytes[i + 1] == '\\') return Drop(i + 2);
+        return Drop(i);  // cut short: the new Escape starts afresh
+      }
+      if (i >= kMaxString) return {Step::kOverlongString, i, {}};
+    }
+    return NeedMore();
+  }
   // Escape then a key typed right after it (or a second Escape, considered anew).
   if (introducer != '[' && introducer != 'O') return Key(1, Plain(kEscape));
 
@@ -301,9 +321,33 @@ void KeyDecoder::Feed(std::string_view bytes, Millis now) {
   // What was held has already timed out: new bytes cannot complete it.
   ResolveIfDue(now);
   if (bytes.empty()) return;
+  if (skip_ != Skip::kNone && now >= skip_until_) skip_ = Skip::kNone;
+  if (pending_.empty() && skip_ == Skip::kNone && !cut_.empty() &&
+      now < cut_since_ + kSequencePatience && Continues(bytes, now)) {
+    // The rest of a sequence the delay cut short: read as that sequence, never typed.
+    pending_ = cut_;
+    late_ = true;
+  } else if (pending_.empty()) {
+    late_ = false;
+  }
+  cut_.clear();
   pending_.append(bytes);
   pending_since_ = now;
-  Decode(false);
+  Decode(false, now);
+}
+
+bool KeyDecoder::Continues(std::string_view bytes, Millis now) const {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (cut_.size() == 1) {
+    // After an Escape taken alone, a sequence shows by its start with more after it in the same
+    // read (no one types so fast), or by a lone '[' while the device attributes are due.
+    if (first == '[') return bytes.size() > 1 || AnswerDue(now);
+    return (first == ']' || first == 'P') && bytes.size() > 1;
+  }
+  // Only the Escape and the sequence's opening byte came: the same rule for what follows.
+  if (cut_.size() == 2 && bytes.size() == 1 && !AnswerDue(now)) return false;
+  if (OpensString(cut_[1])) return first != 0x1B || (bytes.size() > 1 && bytes[1] == '\\');
+  return first >= 0x20 && first <= 0x7E;
 }
 
 std::optional<KeyText> KeyDecoder::Next(Millis now) {
@@ -315,14 +359,24 @@ std::optional<KeyText> KeyDecoder::Next(Millis now) {
 }
 
 std::optional<Millis> KeyDecoder::Deadline() const {
-  if (pending_.empty() && !discarding_) return std::nullopt;
+  if (pending_.empty()) return std::nullopt;
   return pending_since_ + escape_delay_;
 }
 
 void KeyDecoder::Clear() {
   pending_.clear();
   keys_.clear();
-  discarding_ = false;
+  skip_ = Skip::kNone;
+  late_ = false;
+  cut_.clear();
+}
+
+void KeyDecoder::ExpectAnswer(Millis now) {
+  answer_due_until_ = now + kAnswerPatience;
+}
+
+bool KeyDecoder::AnswerDue(Millis now) const {
+  return answer_due_until_ && now < *answer_due_until_;
 }
 
 void KeyDecoder::RecordAttributes(std::string_view params) {
@@ -341,22 +395,33 @@ void KeyDecoder::RecordAttributes(std::string_view params) {
 }
 
 void KeyDecoder::ResolveIfDue(Millis now) {
-  if (const std::optional<Millis> due = Deadline(); due && now >= *due) Decode(true);
+  if (const std::optional<Millis> due = Deadline(); due && now >= *due) Decode(true, *due);
 }
 
-void KeyDecoder::Decode(bool flush) {
+void KeyDecoder::Decode(bool flush, Millis now) {
   const std::string_view all = pending_;
   std::size_t i = 0;
   while (i < all.size()) {
     const std::string_view rest = all.substr(i);
     const auto byte = static_cast<unsigned char>(rest[0]);
-    if (discarding_) {
+    if (skip_ == Skip::kSequence) {
+      // The rest of an overlong sequence: up to and with its final byte.
       if (byte >= 0x20 && byte <= 0x7E) {
-        discarding_ = !IsFinal(byte);
+        if (IsFinal(byte)) skip_ = Skip::kNone;
         ++i;
         continue;
       }
-      discarding_ = false;
+      skip_ = Skip::kNone;
+    } else if (skip_ == Skip::kString) {
+      // The rest of an overlong string: up to and with BEL or ESC \.
+      if (byte == 0x1B && rest.size() < 2 && !flush) break;
+      if (byte == 0x1B || byte == '\a') {
+        skip_ = Skip::kNone;
+        i += byte == 0x1B && rest.size() >= 2 && rest[1] == '\\' ? 2 : 1;
+        continue;
+      }
+      ++i;
+      continue;
     }
     Step step = byte == 0x1B  ? ParseEscape(rest)
                 : byte < 0x80 ? ParseOrdinary(byte)
@@ -364,19 +429,30 @@ void KeyDecoder::Decode(bool flush) {
                               : Drop(1);
     if (step.kind == Step::kNeedMore) {
       if (!flush) break;
-      // Nothing came within the delay: a lone ESC was the Escape key, and the start of a longer
-      // sequence or character is dropped.
-      if (rest.size() == 1 && byte == 0x1B) keys_.push_back(Plain(kEscape));
-      i = all.size();
+      // Nothing came within the delay. A lone ESC was the Escape key. A sequence once begun is
+      // never typed: it is kept in case its rest comes late, and then read and dropped whole.
+      if (byte == 0x1B) {
+        if (rest.size() == 1 && !late_) keys_.push_back(Plain(kEscape));
+        if (!late_) cut_since_ = now;  // a piece that came late does not extend the patience
+        cut_ = std::string(rest);
+      }
+      i = all.size();  // or the start of a character, dropped
       break;
     }
+    if (late_ && step.kind == Step::kKey) step.kind = Step::kDrop;
+    late_ = false;
     if (step.kind == Step::kKey) keys_.push_back(std::move(step.key));
-    if (step.kind == Step::kOverlong) discarding_ = true;
-    if (step.kind == Step::kAttributes) RecordAttributes(step.key);
+    if (step.kind == Step::kOverlong || step.kind == Step::kOverlongString) {
+      skip_ = step.kind == Step::kOverlong ? Skip::kSequence : Skip::kString;
+      skip_until_ = now + kSequencePatience;
+    }
+    if (step.kind == Step::kAttributes) {
+      RecordAttributes(step.key);
+      answer_due_until_.reset();
+    }
     i += step.length;
   }
   pending_.erase(0, i);
-  if (flush) discarding_ = false;
 }
 
 }  // namespace terminal

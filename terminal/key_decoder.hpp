@@ -2,6 +2,8 @@
 //
 // Pure: bytes and the time they arrived go in, key texts come out. An Escape byte that may begin a
 // sequence is held until the escape delay has passed without more bytes; then it is the Escape key.
+// A sequence once begun is never typed, however late its rest comes: the terminal's answers
+// arrive in pieces over slow links, and a piece that came late is skipped, not read as keys.
 #pragma once
 
 #include <chrono>
@@ -15,6 +17,11 @@ namespace terminal {
 
 using KeyText = std::string;
 using Millis = std::chrono::milliseconds;
+
+// How long the rest of a sequence cut short may still come and be recognised as such.
+inline constexpr Millis kSequencePatience{1000};
+// How long an answer the terminal was asked for may take.
+inline constexpr Millis kAnswerPatience{2000};
 
 class KeyDecoder {
  public:
@@ -30,6 +37,10 @@ class KeyDecoder {
   std::optional<Millis> Deadline() const;
   // Drops every key and held byte.
   void Clear();
+  // The terminal was asked, at time now, for an answer (the device attributes).
+  void ExpectAnswer(Millis now);
+  // True while an answer asked for has not come, for at most kAnswerPatience.
+  bool AnswerDue(Millis now) const;
   // The terminal's answer to the device attributes query (ESC [ c), once it has come: the
   // numbers it listed, 4 among them when it shows sixel images. Answers are never keys.
   const std::optional<std::vector<int>>& DeviceAttributes() const { return attributes_; }
@@ -37,8 +48,10 @@ class KeyDecoder {
  private:
   // Decodes what pending_ holds; flush: the escape delay has passed, so nothing more will
   // complete what is held.
-  void Decode(bool flush);
+  void Decode(bool flush, Millis now);
   void ResolveIfDue(Millis now);
+  // Whether bytes, arriving at now, are the rest of the sequence cut_ holds.
+  bool Continues(std::string_view bytes, Millis now) const;
   void RecordAttributes(std::string_view params);
 
   bool utf8_;
@@ -47,7 +60,15 @@ class KeyDecoder {
   Millis pending_since_{};  // arrival time of the newest pending bytes
   std::deque<KeyText> keys_;
   std::optional<std::vector<int>> attributes_;
-  bool discarding_ = false;  // inside an overlong sequence: its bytes up to the final are skipped
+  // The rest of an overlong sequence or string is skipped, until its end or skip_until_.
+  enum class Skip { kNone, kSequence, kString } skip_ = Skip::kNone;
+  Millis skip_until_{};
+  bool late_ = false;  // pending_ starts with a sequence begun before the last delay passed
+  // The start of a sequence (or the Escape taken alone) that the delay cut short, kept in case
+  // its rest comes within kSequencePatience of cut_since_.
+  std::string cut_;
+  Millis cut_since_{};
+  std::optional<Millis> answer_due_until_;
 };
 
 }  // namespace terminal

@@ -47,11 +47,11 @@ CellStyle StyleOf(int foreground, int background, ColourDepth depth, console::Di
       break;
   }
   // With the terminal's own palette, white or grey on light grey is too faint to read in most
-  // palettes: such text is drawn in black on the grey, the bright kind in bold.
+  // palettes: such text is drawn in black on the grey. Never in bold: many terminals show bold
+  // black as dark grey, which reads as a disabled entry.
   if (background == kLightGrey && (foreground == kLightGrey || foreground == kWhite)) {
     style.foreground = 0;
     style.background = kAnsiOfPc[kLightGrey];
-    style.bold = foreground == kWhite;
     return style;
   }
   style.background = kAnsiOfPc[background];

@@ -13,7 +13,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -30,6 +29,7 @@
 #include "console/timer.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/layout.hpp"
+#include "terminal/screen_writer.hpp"
 #include "terminal/sixel_image.hpp"
 
 namespace terminal {
@@ -41,6 +41,8 @@ constexpr int kInputClosedStatus = 1;
 constexpr Millis kDefaultEscapeDelay{25};
 // How long the fatal-error display stands before keys typed ahead are dropped.
 constexpr Millis kTypeAheadPause{400};
+// How long the end of a run waits for an answer the terminal still owes.
+constexpr Millis kLastAnswerWait{200};
 constexpr int kMinimumRows = console::kRows - 1;
 using console::kTicksPerSecond;
 
@@ -110,9 +112,101 @@ bool NoColourRequested() {
   return text != nullptr && *text != '\0';
 }
 
-void AppendCapability(std::string& out, const char* name) {
+// A terminfo string capability, or nullptr when the terminal lacks it.
+const char* Capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
-  if (value != nullptr && value != reinterpret_cast<char*>(-1)) out += value;
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+std::string CapabilityText(const char* name) {
+  const char* value = Capability(name);
+  return value != nullptr ? value : "";
+}
+
+// The capability with numbers put in, as a function; empty when the terminal lacks it.
+std::function<std::string(int)> WithNumber(const char* name) {
+  const char* value = Capability(name);
+  if (value == nullptr) return {};
+  return [value](int number) {
+    const char* text = tiparm(value, number);
+    return std::string(text != nullptr ? text : "");
+  };
+}
+
+// The PC's cursor: a blinking underline, in the light grey of the text it stands in.
+constexpr int kBlinkingUnderline = 3;
+constexpr const char* kCursorColour = "rgb:aa/aa/aa";
+
+// How the program's cursor is set on this terminal and put back, where the terminal allows both.
+struct CursorLook {
+  std::string shape_on, shape_off, colour_on, colour_off;
+};
+
+CursorLook CursorLookOfTerminal() {
+  CursorLook look;
+  const char* shape = Capability("Ss");
+  const char* shape_reset = Capability("Se");
+  if (shape != nullptr && shape_reset != nullptr) {
+    const char* text = tiparm(shape, kBlinkingUnderline);
+    look.shape_on = text != nullptr ? text : "";
+    look.shape_off = shape_reset;
+  }
+  // The terminal's cursor colour is often its default foreground, which may be the black of
+  // the cells under it: a colour of its own keeps the cursor in sight.
+  const char* colour = Capability("Cs");
+  const char* colour_reset = Capability("Cr");
+  if (colour != nullptr && colour_reset != nullptr) {
+    const char* text = tiparm(colour, kCursorColour);
+    look.colour_on = text != nullptr ? text : "";
+    look.colour_off = colour_reset;
+    return look;
+  }
+  // rxvt has no reset of the cursor colour, but names its default foreground, which its
+  // cursor takes, in COLORFGBG ("0;default;15"); that colour is put back by its number.
+  const char* type = std::getenv("TERM");
+  const char* colours = std::getenv("COLORFGBG");
+  if (type != nullptr && std::strncmp(type, "rxvt", 4) == 0 && colours != nullptr) {
+    int foreground = -1;
+    if (colours[0] >= '0' && colours[0] <= '9') {
+      foreground = colours[0] - '0';
+      if (colours[1] >= '0' && colours[1] <= '9') foreground = foreground * 10 + colours[1] - '0';
+      const std::size_t digits = foreground >= 10 ? 2 : 1;
+      if (colours[digits] != ';' && colours[digits] != '\0') foreground = -1;
+    }
+    if (foreground >= 0 && foreground <= 15) {
+      look.colour_on = std::string("\033]12;") + kCursorColour + "\007";
+      look.colour_off = "\033]12;" + std::to_string(foreground) + "\007";
+    }
+  }
+  return look;
+}
+
+TerminalCodes CodesOfTerminal(const CursorLook& look) {
+  TerminalCodes codes;
+  const char* move = Capability("cup");
+  codes.move_to = [move](int row, int column) {
+    const char* text = move != nullptr ? tiparm(move, row, column) : nullptr;
+    return std::string(text != nullptr ? text : "");
+  };
+  codes.column_to = WithNumber("hpa");
+  codes.row_to = WithNumber("vpa");
+  codes.foreground = WithNumber("setaf");
+  codes.background = WithNumber("setab");
+  codes.clear = CapabilityText("clear");
+  codes.clear_to_end_of_line = CapabilityText("el");
+  codes.line_start = CapabilityText("cr");
+  codes.one_left = CapabilityText("cub1");
+  codes.normal = CapabilityText("sgr0");
+  codes.bold = CapabilityText("bold");
+  codes.reverse = CapabilityText("rev");
+  // Showing the cursor may set its blinking too (xterm's cnorm stops it): the shape comes after.
+  codes.show_cursor = CapabilityText("cnorm") + look.shape_on;
+  codes.hide_cursor = CapabilityText("civis");
+  codes.background_erase = tigetflag(const_cast<char*>("bce")) > 0;
+  codes.pending_wrap =
+      tigetflag(const_cast<char*>("xenl")) > 0 || tigetflag(const_cast<char*>("am")) <= 0;
+  return codes;
 }
 
 class TerminalConsole final : public console::KeySource,
@@ -146,11 +240,11 @@ class TerminalConsole final : public console::KeySource,
   // The graphics page as a sixel image over the cells it stands for.
   void DrawImage();
   void WriteRaw(std::string_view bytes);
-  void DrawFrame();
-  wchar_t DrawnLetterGlyph(char32_t letter) const;
-  void DrawNotice();
-  void StyleCell(const console::Cell& cell, console::DisplayMode mode, attr_t& attrs, short& pair);
-  short PairOf(int foreground, int background);
+  Picture PictureOfFrame() const;
+  char32_t DrawnLetterGlyph(char32_t letter) const;
+  Picture PictureOfNotice() const;
+  // What the program changed about the terminal, put back: colours, cursor.
+  std::string RestoreSequence() const;
 
   bool open_ = false;
   SCREEN* curses_ = nullptr;
@@ -158,7 +252,9 @@ class TerminalConsole final : public console::KeySource,
   ColourDepth depth_ = ColourDepth::None;
   ToneKind tone_ = ToneKind::None;
   KeyDecoder decoder_{false, kDefaultEscapeDelay};
-  std::array<wchar_t, 256> glyphs_{};
+  std::array<char32_t, 256> glyphs_{};
+  CursorLook cursor_look_;
+  ScreenWriter writer_;
 
   console::Frame frame_{};
   bool have_frame_ = false;
@@ -167,9 +263,6 @@ class TerminalConsole final : public console::KeySource,
   int drawn_lines_ = 0;
   int drawn_columns_ = 0;
   bool image_shown_ = false;
-
-  std::array<short, 256 * 256> pairs_{};  // by terminal foreground and background index
-  short next_pair_ = 1;
 };
 
 bool TerminalConsole::Open(std::string& error) {
@@ -210,10 +303,9 @@ bool TerminalConsole::Open(std::string& error) {
   scrollok(stdscr, FALSE);
   idlok(stdscr, FALSE);
 
-  std::string restore;
-  AppendCapability(restore, "sgr0");
-  AppendCapability(restore, "cnorm");
-  AppendCapability(restore, "rmcup");
+  cursor_look_ = CursorLookOfTerminal();
+  writer_ = ScreenWriter(CodesOfTerminal(cursor_look_));
+  const std::string restore = RestoreSequence() + CapabilityText("rmcup");
   g_restore_length = std::min(restore.size(), g_restore_sequence.size());
   std::memcpy(g_restore_sequence.data(), restore.data(), g_restore_length);
   for (int number : kCrashSignals) SetHandler(number, OnCrash);
@@ -234,15 +326,24 @@ bool TerminalConsole::Open(std::string& error) {
     const auto wide = static_cast<wchar_t>(glyph);
     glyphs_[code] =
         utf8_ && wcwidth(wide) == 1
-            ? wide
-            : static_cast<wchar_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
+            ? glyph
+            : static_cast<char32_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
   tone_ = ToneKindOfTerminal();
   // Whether the terminal shows sixel images comes from its own answer, read with the keys; the
   // program never waits for it, and a terminal that does not answer shows the page as text.
   WriteRaw("\033[c");
+  decoder_.ExpectAnswer(Now());
+  // What curses has set up so far goes out before the first picture.
+  doupdate();
+  WriteRaw(cursor_look_.colour_on);
   return true;
+}
+
+std::string TerminalConsole::RestoreSequence() const {
+  return CapabilityText("sgr0") + CapabilityText("cnorm") + cursor_look_.shape_off +
+         cursor_look_.colour_off;
 }
 
 void TerminalConsole::WriteRaw(std::string_view bytes) {
@@ -257,11 +358,15 @@ void TerminalConsole::WriteRaw(std::string_view bytes) {
 void TerminalConsole::Close() {
   if (!open_) return;
   open_ = false;
-  // An answer to the attributes query still on its way would land in the shell's input.
-  if (!decoder_.DeviceAttributes()) {
+  // An answer to the attributes query still on its way would land in the shell's input: it is
+  // waited for, briefly, and read.
+  for (Millis now = Now(), until = now + kLastAnswerWait; decoder_.AnswerDue(now) && now < until;
+       now = Now()) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 100) > 0) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (poll(&input, 1, static_cast<int>((until - now).count())) <= 0 || !ReadInput()) break;
   }
+  if (decoder_.AnswerDue(Now())) tcflush(STDIN_FILENO, TCIFLUSH);
+  WriteRaw(RestoreSequence());
   endwin();
   delscreen(curses_);
   curses_ = nullptr;
@@ -300,11 +405,16 @@ void TerminalConsole::HandleSignals() {
 }
 
 void TerminalConsole::Suspend() {
+  WriteRaw(RestoreSequence());
   endwin();
   SetHandler(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
-  // Here the shell's fg has continued the program.
+  // Here the shell's fg has continued the program: curses takes the terminal again, and the
+  // cursor its look.
   SetHandler(SIGTSTP, OnSignal);
+  doupdate();
+  WriteRaw(cursor_look_.colour_on);
+  writer_.Forget();
 }
 
 void TerminalConsole::Resize() {
@@ -312,7 +422,6 @@ void TerminalConsole::Resize() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
   }
-  clearok(curscr, TRUE);
   Draw(true);
 }
 
@@ -380,60 +489,43 @@ void TerminalConsole::Present(const console::Frame& frame) {
   Draw(false);
 }
 
-short TerminalConsole::PairOf(int foreground, int background) {
-  short& pair =
-      pairs_[static_cast<std::size_t>(foreground) * 256 + static_cast<std::size_t>(background)];
-  if (pair == 0 && next_pair_ < COLOR_PAIRS && next_pair_ < SHRT_MAX) {
-    init_pair(next_pair_, static_cast<short>(foreground), static_cast<short>(background));
-    pair = next_pair_++;
-  }
-  return pair;
-}
-
-void TerminalConsole::StyleCell(const console::Cell& cell, console::DisplayMode mode, attr_t& attrs,
-                                short& pair) {
-  const CellStyle style = StyleOf(cell.foreground, cell.background, depth_, mode);
-  attrs = A_NORMAL;
-  if (style.bold) attrs |= A_BOLD;
-  if (style.reverse) attrs |= A_REVERSE;
-  pair = style.foreground >= 0 ? PairOf(style.foreground, style.background) : 0;
-}
-
-wchar_t TerminalConsole::DrawnLetterGlyph(char32_t letter) const {
+char32_t TerminalConsole::DrawnLetterGlyph(char32_t letter) const {
   const auto wide = static_cast<wchar_t>(letter);
-  return utf8_ && wcwidth(wide) == 1 ? wide : static_cast<wchar_t>(DrawnLetterStandIn(letter));
+  return utf8_ && wcwidth(wide) == 1 ? letter : static_cast<char32_t>(DrawnLetterStandIn(letter));
 }
 
-void TerminalConsole::DrawFrame() {
+Picture TerminalConsole::PictureOfFrame() const {
   const int rows = std::min(LINES, console::kRows);
   const int first = FirstVisibleRow(frame_, rows);
+  Picture picture;
+  picture.height = rows;
+  picture.width = console::kColumns;
+  picture.cells.reserve(static_cast<std::size_t>(rows * console::kColumns));
   for (int line = 0; line < rows; ++line) {
     for (int column = 1; column <= console::kColumns; ++column) {
       const console::Cell& cell = frame_.at(first + line, column);
-      attr_t attrs = A_NORMAL;
-      short pair = 0;
-      StyleCell(cell, frame_.mode, attrs, pair);
       // On the graphics page a drawn letter shows as the letter it depicts.
       const char32_t depicted = frame_.DepictedAt(first + line, column);
-      const wchar_t text[2] = {depicted != 0 ? DrawnLetterGlyph(depicted) : glyphs_[cell.code],
-                               L'\0'};
-      cchar_t styled;
-      setcchar(&styled, text, attrs, pair, nullptr);
-      // The bottom-right cell reports that the cursor cannot advance; the cell is set all the same.
-      mvwadd_wch(stdscr, line, column - 1, &styled);
+      picture.cells.push_back({depicted != 0 ? DrawnLetterGlyph(depicted) : glyphs_[cell.code],
+                               StyleOf(cell.foreground, cell.background, depth_, frame_.mode)});
     }
   }
-  curs_set(1);
-  wmove(stdscr, frame_.cursor_row - first, frame_.cursor_column - 1);
+  picture.cursor_row = frame_.cursor_row - first;
+  picture.cursor_column = frame_.cursor_column - 1;
+  return picture;
 }
 
-void TerminalConsole::DrawNotice() {
+Picture TerminalConsole::PictureOfNotice() const {
   const std::string notice[] = {
       "DORVANTIX needs a terminal of 80 columns and 25 rows (24 rows will do).",
       "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.",
       "Please make it larger.",
   };
-  curs_set(0);
+  Picture picture;
+  picture.height = LINES;
+  picture.width = COLS;
+  picture.cells.assign(static_cast<std::size_t>(LINES * COLS), ShownCell{});
+  picture.cursor_shown = false;
   int row = 0;
   for (const std::string& line : notice) {
     // Word-wrapped to the width there is.
@@ -444,11 +536,16 @@ void TerminalConsole::DrawNotice() {
         cut = rest.rfind(' ', static_cast<std::size_t>(COLS));
         if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(COLS);
       }
-      mvwaddnstr(stdscr, row++, 0, rest.data(), static_cast<int>(cut));
+      for (std::size_t i = 0; i < cut; ++i) {
+        picture.cells[static_cast<std::size_t>(row * COLS) + i].glyph =
+            static_cast<unsigned char>(rest[i]);
+      }
+      ++row;
       rest.remove_prefix(cut);
       while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     }
   }
+  return picture;
 }
 
 bool TerminalConsole::ShowsImages() const {
@@ -486,21 +583,15 @@ void TerminalConsole::Draw(bool force) {
   if (!have_frame_) return;
   const bool size_changed = LINES != drawn_lines_ || COLS != drawn_columns_;
   if (!force && !size_changed && drawn_valid_ && drawn_ == frame_) return;
-  if (size_changed || force) werase(stdscr);
-  // The cells under an image are not what curses believes it left there.
-  if (image_shown_) {
-    clearok(curscr, TRUE);
-    image_shown_ = false;
-  }
+  // The cells under an image are not what the writer believes it left there.
+  if (size_changed || force || image_shown_) writer_.Forget();
+  image_shown_ = false;
   const bool too_small = COLS < console::kColumns || LINES < kMinimumRows;
-  if (too_small) {
-    DrawNotice();
-  } else {
-    DrawFrame();
-  }
-  wnoutrefresh(stdscr);
-  doupdate();
+  const Picture picture = too_small ? PictureOfNotice() : PictureOfFrame();
+  WriteRaw(writer_.Update(picture, COLS));
   if (!too_small && frame_.mode == console::DisplayMode::GraphicsPage && ShowsImages()) {
+    // The image is drawn in the colours of the page's blank cells.
+    WriteRaw(writer_.SetStyle(StyleOf(0, 0, depth_, frame_.mode)));
     DrawImage();
   }
   drawn_ = frame_;

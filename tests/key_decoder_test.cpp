@@ -157,7 +157,7 @@ TEST(KeyDecoder, OtherSequencesAreDroppedWhole) {
       {"\x1b[97;5u", {}},                    // a key in the extended keyboard protocol
       {"\x1b[1 q", {}},                      // with an intermediate byte
       {"\x1b[[Z", {}},
-      {"\x1b[" + std::string(40, '1') + "A" + "b", {"b"}},  // overlong, then a key
+      {"\x1b[" + std::string(200, '1') + "A" + "b", {"b"}},  // overlong, then a key
       // A control byte cuts a sequence short and counts anew.
       {"\x1b[1;\x1b[B", {kDown}},
       {"\x1b[5\r", {kEnter}},
@@ -232,10 +232,34 @@ TEST_F(KeyDecoderTiming, SequenceSplitWithinTheDelayIsOneKey) {
   EXPECT_EQ(Drain(decoder_, Millis{105}), std::vector<KeyText>{kUp});
 }
 
-TEST_F(KeyDecoderTiming, BytesAfterTheDelayAreKeysOfTheirOwn) {
+// A key sequence whose rest comes after the delay: the Escape has acted, the rest is not typed.
+TEST_F(KeyDecoderTiming, TheLateRestOfAKeyIsNotTyped) {
   decoder_.Feed("\x1b", Millis{100});
   decoder_.Feed("[A", Millis{130});  // no poll came in between
-  EXPECT_EQ(Drain(decoder_, Millis{130}), (std::vector<KeyText>{kEscape, "[", "A"}));
+  EXPECT_EQ(Drain(decoder_, Millis{130}), std::vector<KeyText>{kEscape});
+  decoder_.Feed("x", Millis{140});
+  EXPECT_EQ(Drain(decoder_, Millis{140}), std::vector<KeyText>{"x"});
+  // In three pieces, the last two within the delay of each other.
+  decoder_.Feed("\x1b[1;", Millis{200});
+  decoder_.Feed("5", Millis{260});
+  decoder_.Feed("A", Millis{270});
+  EXPECT_EQ(Drain(decoder_, Millis{400}), std::vector<KeyText>{});
+}
+
+// The rest of a sequence is awaited for a second from its first cut, not from its latest piece.
+TEST_F(KeyDecoderTiming, PiecesOfASequenceAreAwaitedForASecond) {
+  decoder_.Feed("\x1b]11;rgb", Millis{0});
+  for (int t = 100; t <= 900; t += 100) decoder_.Feed("0", Millis{t});
+  decoder_.Feed("x", Millis{1100});
+  EXPECT_EQ(Drain(decoder_, Millis{1200}), std::vector<KeyText>{"x"});
+}
+
+// Typed one by one after Escape, '[' and '?' are keys: only a terminal sends them in one read.
+TEST_F(KeyDecoderTiming, KeysTypedAfterEscapeAreKeys) {
+  decoder_.Feed("\x1b", Millis{0});
+  decoder_.Feed("[", Millis{200});
+  decoder_.Feed("?", Millis{300});
+  EXPECT_EQ(Drain(decoder_, Millis{300}), (std::vector<KeyText>{kEscape, "[", "?"}));
 }
 
 TEST_F(KeyDecoderTiming, DelayRunsFromTheNewestByte) {
@@ -245,8 +269,9 @@ TEST_F(KeyDecoderTiming, DelayRunsFromTheNewestByte) {
   EXPECT_EQ(decoder_.Next(Millis{130}), std::nullopt);
   EXPECT_EQ(decoder_.Next(Millis{145}), std::nullopt);  // dropped, not typed
   EXPECT_EQ(decoder_.Deadline(), std::nullopt);
-  decoder_.Feed("5A", Millis{150});
-  EXPECT_EQ(Drain(decoder_, Millis{150}), (std::vector<KeyText>{"5", "A"}));
+  decoder_.Feed("5A", Millis{150});  // the rest of it
+  decoder_.Feed("b", Millis{160});
+  EXPECT_EQ(Drain(decoder_, Millis{160}), std::vector<KeyText>{"b"});
 }
 
 TEST_F(KeyDecoderTiming, KeysBeforeAHeldEscapeComeAtOnce) {
@@ -267,12 +292,14 @@ TEST_F(KeyDecoderTiming, HalfAUtf8CharacterIsHeldThenDropped) {
   EXPECT_EQ(Drain(decoder_, Millis{200}), std::vector<KeyText>{"z"});
 }
 
+// The rest of a sequence is skipped up to its final byte, or for a second at most.
 TEST_F(KeyDecoderTiming, OverlongSequenceDoesNotSwallowALaterKey) {
-  decoder_.Feed("\x1b[" + std::string(40, '1'), Millis{0});
+  decoder_.Feed("\x1b[" + std::string(200, '1'), Millis{0});
   EXPECT_EQ(decoder_.Next(Millis{0}), std::nullopt);
-  EXPECT_EQ(decoder_.Deadline(), Millis{25});
-  decoder_.Feed("a", Millis{100});
-  EXPECT_EQ(Drain(decoder_, Millis{100}), std::vector<KeyText>{"a"});
+  EXPECT_EQ(decoder_.Deadline(), std::nullopt);
+  decoder_.Feed("1", Millis{100});
+  decoder_.Feed("a", Millis{1100});
+  EXPECT_EQ(Drain(decoder_, Millis{1100}), std::vector<KeyText>{"a"});
 }
 
 TEST_F(KeyDecoderTiming, ClearDropsKeysAndHeldBytes) {
@@ -307,6 +334,67 @@ TEST(KeyDecoder, DeviceAttributesAreReadNotTyped) {
     EXPECT_EQ(decoder.DeviceAttributes(), c.attributes);
     for (const KeyText& key : keys) EXPECT_TRUE(key == "a" || key == "b") << Show(keys);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Answers split in two at every byte, the second piece 60 ms after the first: none of their bytes
+// becomes a key, and the device attributes are read. Only an Escape left alone past the delay
+// acts as the Escape key, as a typed one would.
+TEST(KeyDecoder, AnswersSplitAndDelayedAreNeverTyped) {
+  struct Answer {
+    std::string bytes;
+    std::optional<std::vector<int>> attributes;
+  };
+  const std::vector<Answer> answers = {
+      {"\x1b[?62;4c", std::vector<int>{62, 4}},
+      {"\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c",
+       std::vector<int>{63, 1, 2, 3, 4, 6, 8, 9, 15, 16, 18, 21, 22, 28, 29}},
+      {"\x1b[12;40R", std::nullopt},                       // cursor position
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\", std::nullopt},  // a colour, ended by ST
+      {"\x1b]10;rgb:ffff/ffff/ffff\a", std::nullopt},      // ended by BEL
+      {"\x1bP1$r0m\x1b\\", std::nullopt},                  // a DCS string
+  };
+  for (const bool asked : {true, false}) {
+    for (const Answer& answer : answers) {
+      for (std::size_t cut = 1; cut < answer.bytes.size(); ++cut) {
+        SCOPED_TRACE(testing::PrintToString(answer.bytes.substr(0, cut)) + " | " +
+                     testing::PrintToString(answer.bytes.substr(cut)) +
+                     (asked ? ", asked for" : ", not asked for"));
+        KeyDecoder decoder(true, kDelay);
+        if (asked) decoder.ExpectAnswer(Millis{0});
+        decoder.Feed(answer.bytes.substr(0, cut), Millis{10});
+        std::vector<KeyText> keys = Drain(decoder, Millis{40});
+        decoder.Feed(answer.bytes.substr(cut), Millis{70});
+        for (const KeyText& key : Drain(decoder, Millis{70})) keys.push_back(key);
+        decoder.Feed("x", Millis{80});
+        for (const KeyText& key : Drain(decoder, Millis{200})) keys.push_back(key);
+        const std::vector<KeyText> expected =
+            cut == 1 ? std::vector<KeyText>{kEscape, "x"} : std::vector<KeyText>{"x"};
+        EXPECT_EQ(Show(keys), Show(expected));
+        if (answer.attributes) {
+          EXPECT_EQ(decoder.DeviceAttributes(), answer.attributes);
+          EXPECT_FALSE(decoder.AnswerDue(Millis{80}));
+        }
+      }
+    }
+  }
+}
+
+// An answer asked for may come as late as it likes: after the lone Escape, even its '[' alone.
+TEST(KeyDecoder, AnAnswerDueIsReadFromItsFirstByte) {
+  KeyDecoder decoder(true, kDelay);
+  decoder.ExpectAnswer(Millis{0});
+  EXPECT_TRUE(decoder.AnswerDue(Millis{0}));
+  decoder.Feed("\x1b", Millis{10});
+  decoder.Feed("[", Millis{70});
+  decoder.Feed("?62;4", Millis{130});
+  decoder.Feed("c", Millis{190});
+  EXPECT_EQ(Drain(decoder, Millis{300}), std::vector<KeyText>{kEscape});
+  EXPECT_EQ(decoder.DeviceAttributes(), (std::vector<int>{62, 4}));
+  EXPECT_FALSE(decoder.AnswerDue(Millis{300}));
 }
 
 }  // namespace

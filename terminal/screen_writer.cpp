@@ -1,0 +1,208 @@
+#include "terminal/screen_writer.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace terminal {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The longest run of unchanged cells written over again rather than jumped.
+constexpr int kLongestRewrite = 6;
+
+}  // namespace
+
+void ScreenWriter::Forget() {
+  known_ = false;
+  style_known_ = false;
+  cursor_row_ = cursor_column_ = -1;
+  cursor_visible_ = -1;
+}
+
+std::string ScreenWriter::SetStyle(const CellStyle& style) {
+  out_.clear();
+  Style(style);
+  return std::move(out_);
+}
+
+void ScreenWriter::Style(const CellStyle& style) {
+  if (style_known_ && style == style_) return;
+  CellStyle now = style_;
+  // Attributes and default colours come back only through the reset, which clears everything.
+  const bool reset = !style_known_ || (now.bold && !style.bold) ||
+                     (now.reverse && !style.reverse) ||
+                     (now.foreground >= 0 && style.foreground < 0) ||
+                     (now.background >= 0 && style.background < 0) ||
+                     (style.foreground != now.foreground && !codes_.foreground) ||
+                     (style.background != now.background && !codes_.background);
+  if (reset) {
+    out_ += codes_.normal;
+    now = CellStyle{};
+  }
+  if (style.bold && !now.bold) out_ += codes_.bold;
+  if (style.reverse && !now.reverse) out_ += codes_.reverse;
+  if (style.foreground >= 0 && style.foreground != now.foreground && codes_.foreground) {
+    out_ += codes_.foreground(style.foreground);
+  }
+  if (style.background >= 0 && style.background != now.background && codes_.background) {
+    out_ += codes_.background(style.background);
+  }
+  style_ = style;
+  style_known_ = true;
+}
+
+void ScreenWriter::MoveTo(int row, int column, const Picture& picture) {
+  if (row == cursor_row_ && column == cursor_column_) return;
+  std::string best = codes_.move_to(row, column);
+  const auto consider = [&best](std::string candidate) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (cursor_row_ >= 0 && row == cursor_row_) {
+    if (codes_.column_to) consider(codes_.column_to(column));
+    if (column == 0) consider(codes_.line_start);
+    const int back = cursor_column_ - column;
+    if (back > 0 && back <= 4 && !codes_.one_left.empty()) {
+      std::string lefts;
+      for (int i = 0; i < back; ++i) lefts += codes_.one_left;
+      consider(lefts);
+    }
+    // A short run of unchanged cells in the current colours is cheaper written than jumped.
+    const int ahead = column - cursor_column_;
+    if (ahead > 0 && ahead <= kLongestRewrite && style_known_) {
+      std::string text;
+      for (int c = cursor_column_; c < column; ++c) {
+        const ShownCell& cell = picture.at(row, c);
+        if (cell.glyph >= 0x80 || !(cell.style == style_) ||
+            !(shown_[static_cast<std::size_t>(row * columns_ + c)] == cell)) {
+          text.clear();
+          break;
+        }
+        text += static_cast<char>(cell.glyph);
+      }
+      consider(text);
+    }
+  } else if (cursor_row_ >= 0 && column == cursor_column_ && codes_.row_to) {
+    consider(codes_.row_to(row));
+  }
+  out_ += best;
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void ScreenWriter::Put(const ShownCell& cell, int row, int column) {
+  Style(cell.style);
+  AppendUtf8(out_, cell.glyph);
+  shown_[static_cast<std::size_t>(row * columns_ + column)] = cell;
+  if (column + 1 >= terminal_columns_) {
+    // At the right edge terminals differ in where the cursor stands.
+    cursor_row_ = cursor_column_ = -1;
+  } else {
+    cursor_column_ = column + 1;
+  }
+}
+
+void ScreenWriter::Clear(const Picture& picture) {
+  rows_ = picture.height;
+  columns_ = picture.width;
+  // The blanks take the colours of the picture's commonest blank cell where clearing paints in
+  // the current colours; otherwise the terminal's own.
+  CellStyle blank_style;
+  bool blank_known = false;
+  if (codes_.background_erase) {
+    std::vector<std::pair<CellStyle, int>> counts;
+    for (const ShownCell& cell : picture.cells) {
+      // A reversed blank is not what an erase paints.
+      if (cell.glyph != U' ' || cell.style.reverse) continue;
+      auto found = std::find_if(counts.begin(), counts.end(),
+                                [&cell](const auto& count) { return count.first == cell.style; });
+      if (found == counts.end()) {
+        counts.emplace_back(cell.style, 1);
+      } else {
+        ++found->second;
+      }
+    }
+    if (!counts.empty()) {
+      blank_style =
+          std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+          })->first;
+      blank_known = true;
+    }
+  }
+  style_known_ = false;
+  Style(blank_known ? blank_style : CellStyle{});
+  out_ += codes_.clear;
+  shown_.assign(picture.cells.size(), ShownCell{U' ', style_});
+  if (!blank_known) {
+    // What the terminal's own colours look like is not known: every cell is drawn.
+    for (ShownCell& cell : shown_) cell.glyph = 0;
+  }
+  cursor_row_ = cursor_column_ = 0;
+  known_ = true;
+}
+
+std::string ScreenWriter::Update(const Picture& picture, int terminal_columns) {
+  out_.clear();
+  terminal_columns_ = std::max(terminal_columns, picture.width);
+  if (!known_ || picture.height != rows_ || picture.width != columns_) Clear(picture);
+  const bool hide = !picture.cursor_shown;
+  if (hide && cursor_visible_ != 0 && !codes_.hide_cursor.empty()) {
+    out_ += codes_.hide_cursor;
+    cursor_visible_ = 0;
+  }
+  for (int row = 0; row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      const ShownCell& want = picture.at(row, column);
+      if (shown_[static_cast<std::size_t>(row * columns_ + column)] == want) continue;
+      // Where the rest of the row is blank in one colour, one erase does it.
+      if (codes_.background_erase && !codes_.clear_to_end_of_line.empty() && want.glyph == U' ' &&
+          !want.style.reverse && columns_ == terminal_columns_) {
+        int changed = 0;
+        bool blank = true;
+        for (int c = column; c < columns_ && blank; ++c) {
+          const ShownCell& cell = picture.at(row, c);
+          blank = cell == want;
+          changed += shown_[static_cast<std::size_t>(row * columns_ + c)] == cell ? 0 : 1;
+        }
+        if (blank && changed > static_cast<int>(codes_.clear_to_end_of_line.size())) {
+          MoveTo(row, column, picture);
+          Style(want.style);
+          out_ += codes_.clear_to_end_of_line;
+          for (int c = column; c < columns_; ++c) {
+            shown_[static_cast<std::size_t>(row * columns_ + c)] = want;
+          }
+          break;
+        }
+      }
+      // A terminal that scrolls when its last cell is written keeps that cell as it is.
+      if (!codes_.pending_wrap && row == rows_ - 1 && column + 1 >= terminal_columns_) continue;
+      MoveTo(row, column, picture);
+      Put(want, row, column);
+    }
+  }
+  MoveTo(picture.cursor_row, picture.cursor_column, picture);
+  if (!hide && cursor_visible_ != 1) {
+    out_ += codes_.show_cursor;
+    cursor_visible_ = 1;
+  }
+  return std::move(out_);
+}
+
+}  // namespace terminal

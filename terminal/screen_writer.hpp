@@ -1,0 +1,90 @@
+// The bytes that bring a terminal from what it shows to the next picture of styled cells.
+//
+// Pure: it keeps its own copy of what the terminal shows, with the cursor and the colours last
+// set, and writes only the cells that change, by the shortest moves the terminal offers. The
+// colours stay set between pictures, so a key that adds one character to a line costs that
+// character.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "terminal/layout.hpp"
+
+namespace terminal {
+
+// The terminal's own control strings (from its terminfo entry); an empty string or function
+// means the terminal lacks it. Rows and columns count from 0.
+struct TerminalCodes {
+  std::function<std::string(int row, int column)> move_to;  // required
+  std::function<std::string(int column)> column_to;
+  std::function<std::string(int row)> row_to;
+  std::function<std::string(int colour)> foreground;
+  std::function<std::string(int colour)> background;
+  std::string clear;  // required: blanks the whole screen, cursor to the top left
+  std::string clear_to_end_of_line;
+  std::string line_start;
+  std::string one_left;
+  std::string normal;  // all attributes and colours off
+  std::string bold;
+  std::string reverse;
+  std::string show_cursor;
+  std::string hide_cursor;
+  bool background_erase = false;  // clearing paints with the current background colour
+  bool pending_wrap = true;       // writing the last column leaves the cursor there
+};
+
+struct ShownCell {
+  char32_t glyph = U' ';  // encoded as UTF-8 from 128 up
+  CellStyle style;
+  bool operator==(const ShownCell&) const = default;
+};
+
+// What the terminal is to show: height x width cells from its top left, and the cursor.
+struct Picture {
+  int height = 0;
+  int width = 0;
+  std::vector<ShownCell> cells;  // row by row
+  int cursor_row = 0;
+  int cursor_column = 0;
+  bool cursor_shown = true;
+  const ShownCell& at(int row, int column) const {
+    return cells[static_cast<std::size_t>(row * width + column)];
+  }
+};
+
+class ScreenWriter {
+ public:
+  ScreenWriter() = default;
+  explicit ScreenWriter(TerminalCodes codes) : codes_(std::move(codes)) {}
+
+  // The terminal's screen is no longer known (a new size, a return from the shell, an image over
+  // it): the next picture clears and draws it whole. Colours and cursor are taken as unknown.
+  void Forget();
+  // The bytes for picture on a terminal terminal_columns wide (at least the picture's width).
+  std::string Update(const Picture& picture, int terminal_columns);
+  // The bytes that set style now, as Update would, for text written by others.
+  std::string SetStyle(const CellStyle& style);
+
+ private:
+  void Clear(const Picture& picture);
+  void MoveTo(int row, int column, const Picture& picture);
+  void Style(const CellStyle& style);
+  void Put(const ShownCell& cell, int row, int column);
+
+  TerminalCodes codes_;
+  std::string out_;
+  std::vector<ShownCell> shown_;
+  int rows_ = 0;
+  int columns_ = 0;
+  int terminal_columns_ = 0;
+  bool known_ = false;
+  bool style_known_ = false;
+  CellStyle style_;
+  int cursor_row_ = -1;  // -1: not known
+  int cursor_column_ = -1;
+  int cursor_visible_ = -1;  // -1: not known
+};
+
+}  // namespace terminal

@@ -1,0 +1,265 @@
+// The screen writer's bytes, played on a small model of an ANSI terminal, must leave exactly the
+// picture asked for, whatever came before it.
+#include "terminal/screen_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using terminal::CellStyle;
+using terminal::Picture;
+using terminal::ScreenWriter;
+using terminal::ShownCell;
+using terminal::TerminalCodes;
+
+TerminalCodes AnsiCodes() {
+  TerminalCodes codes;
+  codes.move_to = [](int row, int column) {
+    return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
+  codes.column_to = [](int column) { return "\033[" + std::to_string(column + 1) + "G"; };
+  codes.row_to = [](int row) { return "\033[" + std::to_string(row + 1) + "d"; };
+  codes.foreground = [](int colour) { return "\033[38;5;" + std::to_string(colour) + "m"; };
+  codes.background = [](int colour) { return "\033[48;5;" + std::to_string(colour) + "m"; };
+  codes.clear = "\033[H\033[2J";
+  codes.clear_to_end_of_line = "\033[K";
+  codes.line_start = "\r";
+  codes.one_left = "\b";
+  codes.normal = "\033[m";
+  codes.bold = "\033[1m";
+  codes.reverse = "\033[7m";
+  codes.show_cursor = "\033[?25h";
+  codes.hide_cursor = "\033[?25l";
+  codes.background_erase = true;
+  return codes;
+}
+
+// The terminal as the writer sees it: erasing paints in the current colours, and writing the last
+// column leaves the cursor there until the next character.
+class ModelTerminal {
+ public:
+  ModelTerminal(int rows, int columns)
+      : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+
+  void Play(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (c == 0x1B) {
+        ASSERT_LT(i + 1, bytes.size());
+        ASSERT_EQ(bytes[i + 1], '[');
+        std::size_t end = i + 2;
+        while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+        ASSERT_LT(end, bytes.size());
+        Control(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end;
+      } else if (c == '\r') {
+        column_ = 0;
+        wrap_ = false;
+      } else if (c == '\b') {
+        if (column_ > 0) --column_;
+        wrap_ = false;
+      } else {
+        ASSERT_GE(c, 0x20);
+        char32_t glyph = c;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (more > 0) glyph = c & (0x3F >> more);
+        for (; more > 0; --more)
+          glyph = (glyph << 6) | (static_cast<unsigned char>(bytes[++i]) & 0x3F);
+        Print(glyph);
+      }
+    }
+  }
+
+  void Expect(const Picture& picture) const {
+    for (int row = 0; row < picture.height; ++row) {
+      for (int column = 0; column < picture.width; ++column) {
+        const ShownCell& shown = cells_[static_cast<std::size_t>(row * columns_ + column)];
+        const ShownCell& wanted = picture.at(row, column);
+        EXPECT_EQ(shown.glyph, wanted.glyph) << "at " << row << "," << column;
+        EXPECT_EQ(shown.style, wanted.style) << "at " << row << "," << column;
+      }
+    }
+    EXPECT_EQ(row_, picture.cursor_row);
+    EXPECT_EQ(column_, picture.cursor_column);
+    EXPECT_EQ(cursor_shown_, picture.cursor_shown);
+  }
+
+ private:
+  void Print(char32_t glyph) {
+    if (wrap_) {
+      ASSERT_LT(row_ + 1, rows_) << "the screen scrolled";
+      ++row_;
+      column_ = 0;
+      wrap_ = false;
+    }
+    cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = {glyph, style_};
+    if (column_ + 1 == columns_) {
+      wrap_ = true;
+    } else {
+      ++column_;
+    }
+  }
+
+  void Control(const std::string& params, char final) {
+    std::vector<int> numbers{0};
+    for (char p : params) {
+      if (p == ';') {
+        numbers.push_back(0);
+      } else if (p >= '0' && p <= '9') {
+        numbers.back() = numbers.back() * 10 + (p - '0');
+      }
+    }
+    wrap_ = false;
+    switch (final) {
+      case 'H':
+        row_ = std::max(numbers[0], 1) - 1;
+        column_ = numbers.size() > 1 ? std::max(numbers[1], 1) - 1 : 0;
+        break;
+      case 'G':
+        column_ = numbers[0] - 1;
+        break;
+      case 'd':
+        row_ = numbers[0] - 1;
+        break;
+      case 'J':
+        for (ShownCell& cell : cells_) cell = {U' ', style_};
+        break;
+      case 'K':
+        for (int c = column_; c < columns_; ++c) {
+          cells_[static_cast<std::size_t>(row_ * columns_ + c)] = {U' ', style_};
+        }
+        break;
+      case 'h':
+      case 'l':
+        cursor_shown_ = final == 'h';
+        break;
+      case 'm':
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+          if (numbers[i] == 0) style_ = CellStyle{};
+          if (numbers[i] == 1) style_.bold = true;
+          if (numbers[i] == 7) style_.reverse = true;
+          if (numbers[i] == 38) style_.foreground = numbers[i += 2];
+          if (numbers[i] == 48) style_.background = numbers[i += 2];
+        }
+        break;
+      default:
+        ADD_FAILURE() << "unexpected control " << params << final;
+    }
+    ASSERT_TRUE(row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_);
+  }
+
+  int rows_, columns_;
+  std::vector<ShownCell> cells_;
+  int row_ = 0, column_ = 0;
+  bool wrap_ = false;
+  bool cursor_shown_ = true;
+  CellStyle style_;
+};
+
+constexpr CellStyle kNormal{248, 16, false, false};
+constexpr CellStyle kHighlight{231, 244, false, false};
+
+Picture Blank(int rows, int columns) {
+  Picture picture;
+  picture.height = rows;
+  picture.width = columns;
+  picture.cells.assign(static_cast<std::size_t>(rows * columns), ShownCell{U' ', kNormal});
+  return picture;
+}
+
+void Write(Picture& picture, int row, int column, const std::u32string& text, CellStyle style) {
+  for (char32_t c : text) {
+    picture.cells[static_cast<std::size_t>(row * picture.width + column++)] = {c, style};
+  }
+  picture.cursor_row = row;
+  picture.cursor_column = column;
+}
+
+TEST(ScreenWriter, EachPictureIsShownExactly) {
+  ModelTerminal terminal(25, 80);
+  ScreenWriter writer(AnsiCodes());
+  std::vector<Picture> pictures;
+  Picture menu = Blank(25, 80);
+  Write(menu, 0, 24, U"╔══════╗", kNormal);
+  Write(menu, 5, 1, U"a} Greek Alphabet", kNormal);
+  Write(menu, 17, 0, U"Your selection -- >> ", kNormal);
+  pictures.push_back(menu);
+  Picture list = Blank(25, 80);
+  Write(list, 3, 3, U"Inches", kHighlight);
+  Write(list, 3, 44, U"Feet", kNormal);
+  Write(list, 24, 70, U"last row..", kNormal);  // up to the bottom right cell
+  list.cursor_row = 3;
+  list.cursor_column = 9;
+  pictures.push_back(list);
+  Picture moved = list;
+  Write(moved, 3, 3, U"Inches", kNormal);
+  Write(moved, 3, 44, U"Feet", kHighlight);
+  pictures.push_back(moved);
+  Picture plain = Blank(25, 80);  // no colours, attributes only
+  for (ShownCell& cell : plain.cells) cell.style = CellStyle{};
+  Write(plain, 10, 5, U"bold", CellStyle{-1, -1, true, false});
+  Write(plain, 10, 9, U" reverse ", CellStyle{-1, -1, false, true});
+  Write(plain, 11, 0, U"plain", CellStyle{});
+  plain.cursor_shown = false;
+  pictures.push_back(plain);
+  pictures.push_back(menu);
+  // Small changes of every kind, from a fixed seed.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  const CellStyle styles[] = {kNormal, kHighlight, CellStyle{}, CellStyle{7, 0, true, false}};
+  const char32_t glyphs[] = {U' ', U'a', U'Z', U'7', U'═', U'é', U'█'};
+  Picture edited = menu;
+  for (int round = 0; round < 200; ++round) {
+    for (int n = next(12); n > 0; --n) {
+      const std::size_t at = next(25 * 80);
+      edited.cells[at] = {glyphs[next(7)], styles[next(4)]};
+    }
+    edited.cursor_row = static_cast<int>(next(25));
+    edited.cursor_column = static_cast<int>(next(80));
+    edited.cursor_shown = next(8) != 0;
+    pictures.push_back(edited);
+  }
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    SCOPED_TRACE("picture " + std::to_string(i));
+    terminal.Play(writer.Update(pictures[i], 80));
+    terminal.Expect(pictures[i]);
+    EXPECT_EQ(writer.Update(pictures[i], 80), "") << "an unchanged picture costs nothing";
+  }
+  // After the screen is lost (a return from the shell) the picture comes back whole.
+  writer.Forget();
+  ModelTerminal fresh(25, 80);
+  fresh.Play(writer.Update(menu, 80));
+  fresh.Expect(menu);
+}
+
+// The colours stay set from one picture to the next: a typed character costs itself.
+TEST(ScreenWriter, ATypedCharacterCostsItself) {
+  ScreenWriter writer(AnsiCodes());
+  Picture prompt = Blank(25, 80);
+  Write(prompt, 9, 9, U"How many Feet ? ", kNormal);
+  writer.Update(prompt, 80);
+  Write(prompt, 9, 25, U"5", kNormal);
+  EXPECT_EQ(writer.Update(prompt, 80), "5");
+}
+
+TEST(ScreenWriter, APictureNarrowerThanTheTerminal) {
+  ModelTerminal terminal(30, 100);
+  ScreenWriter writer(AnsiCodes());
+  Picture picture = Blank(25, 80);
+  Write(picture, 24, 76, U"end", kNormal);
+  Write(picture, 4, 77, U"abc", kHighlight);
+  terminal.Play(writer.Update(picture, 100));
+  terminal.Expect(picture);
+  Write(picture, 4, 77, U"xyz", kNormal);
+  terminal.Play(writer.Update(picture, 100));
+  terminal.Expect(picture);
+}
+
+}  // namespace
