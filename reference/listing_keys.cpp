@@ -8,7 +8,7 @@ const console::KeyText kEsc = "\x1b";
 }  // namespace
 
 ListingKeys::ListingKeys(console::Screen& screen)
-    : screen_(screen), window_end_(screen.Now() + kPagePrintTime) {}
+    : screen_(screen), window_end_(screen.Now()) {}
 
 bool ListingKeys::EscAfterRow() {
   const console::KeyText key = screen_.PollKey();

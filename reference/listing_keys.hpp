@@ -4,9 +4,10 @@
 // On the PC a page took about half a second to print, and the check after each row took one key
 // typed meanwhile: Esc left at once, any other key was dropped. So an Esc that ended a pause and a
 // second Esc typed right after it left the listing. Here a page prints at once, so that time is
-// kept as a key window: the keys typed within it after a pause ends (or the listing starts) are
-// taken at the next pause as the checks of the page's rows would have taken them, before the
-// pause itself waits.
+// kept as a key window: the keys typed within it after a pause ends are taken at the next pause
+// as the checks of the page's rows would have taken them, before the pause itself waits. The first
+// page has no window: the key that opened the listing was no pause's, and an Esc soon after it
+// ends the first pause as it always has.
 #pragma once
 
 #include "console/screen.hpp"
@@ -18,7 +19,7 @@ class ListingKeys {
   // The time the PC took to print a page.
   static constexpr console::Millis kPagePrintTime{500};
 
-  // The listing starts now; its first page prints.
+  // The listing starts now; its first page prints, with no window.
   explicit ListingKeys(console::Screen& screen);
 
   // The check after a row: takes one key typed ahead; true when it is Esc.

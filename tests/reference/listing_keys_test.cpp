@@ -49,8 +49,6 @@ TEST(ListingKeys, KeysTypedWithinHalfASecondAfterAPauseAreTakenByThePage) {
          k.After(100ms).Keys("ab").After(250ms).Keys("c");
        },
        false, 2},
-      {"an Esc right after the listing opens leaves from its first page",
-       [](ScriptedKeys& k, int) { k.After(200ms).Keys("\x1b"); }, true, 0},
       {"on the last page an Esc within the window leaves without waiting at the final pause",
        [](ScriptedKeys& k, int pauses) {
          AtPauses(k, pauses - 1);
