@@ -7,8 +7,7 @@ const console::KeyText kEsc = "\x1b";
 
 }  // namespace
 
-ListingKeys::ListingKeys(console::Screen& screen)
-    : screen_(screen), window_end_(screen.Now()) {}
+ListingKeys::ListingKeys(console::Screen& screen) : screen_(screen), window_end_(screen.Now()) {}
 
 bool ListingKeys::EscAfterRow() {
   const console::KeyText key = screen_.PollKey();
