@@ -230,7 +230,10 @@ mode_t CurrentUmask() {
 
 // The temporary files of saves are hidden beside the file: ".CURRENCY.DAT." and six characters.
 std::string TemporaryPrefix(const std::filesystem::path& target) {
-  return "." + target.filename().string() + ".";
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += '.';
+  return prefix;
 }
 
 // A temporary file of a save, locked for as long as its save runs, so that a later save can
@@ -239,7 +242,9 @@ class TemporaryFile {
  public:
   // Opened false when the directory refuses a new file.
   explicit TemporaryFile(const std::filesystem::path& target) {
-    path_ = (target.parent_path() / (TemporaryPrefix(target) + "XXXXXX")).string();
+    std::string name = TemporaryPrefix(target);
+    name += "XXXXXX";
+    path_ = (target.parent_path() / name).string();
     descriptor_ = ::mkostemp(path_.data(), O_CLOEXEC);
     if (descriptor_ < 0) {
       error_ = errno;

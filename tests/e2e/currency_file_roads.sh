@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CURRENCY.DAT as the real program meets it: a name that is not a plain file is refused at once,
-# and two copies of the program that save at the same moment keep both their values.
+# two copies of the program that save at the same moment keep both their values, and a wait for
+# a file another program holds locked shows what it does and ends on SIGTERM.
 #
 # Usage: currency_file_roads.sh PATH-TO-DORVANTIX
 # shellcheck source=tests/e2e/lib.sh
@@ -68,8 +69,29 @@ road_two_saves_at_once() {
   exit_program
 }
 
+# While another program holds the file locked, the editor shows "Loading..." and waits; SIGTERM
+# ends that wait at once, not after the wait has run out.
+road_locked_file() {
+  local pid start elapsed
+  start_shell 80 25
+  cp "$SHIPPED" "$DIR/CURRENCY.DAT"
+  flock "$DIR/CURRENCY.DAT" sleep 30 &
+  local holder=$!
+  start_program
+  tm send-keys -t "$SESSION" h
+  wait_for "Loading... while the file is locked" row_is 1 "Loading..."
+  pid=$(program_pid) || fail "cannot find the program's process"
+  start=${EPOCHREALTIME/./}
+  kill -s TERM "$pid"
+  expect_end 143
+  elapsed=$(((${EPOCHREALTIME/./} - start) / 1000))
+  kill "$holder" 2>/dev/null
+  [ "$elapsed" -lt 2000 ] || fail "SIGTERM ended the wait after ${elapsed} ms"
+}
+
 road pipe road_not_a_plain_file pipe
 road endless-device road_not_a_plain_file device
 road two-saves-at-once road_two_saves_at_once
+road locked-file road_locked_file
 
 finish
