@@ -6,8 +6,8 @@
 // second Esc typed right after it left the listing. Here a page prints at once, so that time is
 // kept as a key window: the keys typed within it after a pause ends are taken at the next pause
 // as the checks of the page's rows would have taken them, before the pause itself waits. The first
-// page has no window: the key that opened the listing was no pause's, and an Esc soon after it
-// ends the first pause as it always has.
+// page has no window: the key that opened the listing ended no pause, and an Esc typed soon after
+// it ends the first pause.
 #pragma once
 
 #include "console/screen.hpp"
