@@ -266,6 +266,19 @@ KeyText Screen::WaitKey() {
   return keys_.Wait();
 }
 
+KeyText Screen::WaitKeyUntil(Millis deadline) {
+  Present();
+  return keys_.WaitUntil(deadline);
+}
+
+void Screen::RestUntil(Millis deadline) {
+  keys_.RestUntil(deadline);
+}
+
+Millis Screen::Now() {
+  return keys_.Now();
+}
+
 void Screen::DiscardTypeAhead() {
   keys_.DiscardTypeAhead();
 }

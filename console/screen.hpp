@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,9 @@ struct Frame {
 // A key text: empty, one character, or the character of code 0 followed by a scan code.
 using KeyText = std::string;
 
+// Times of a key source's clock, which only moves forward.
+using Millis = std::chrono::milliseconds;
+
 class KeySource {
  public:
   virtual ~KeySource() = default;
@@ -90,6 +94,13 @@ class KeySource {
   virtual KeyText Wait() = 0;
   // Lets a short while pass, then drops every key typed ahead.
   virtual void DiscardTypeAhead() = 0;
+  // The time now.
+  virtual Millis Now() = 0;
+  // Blocks until a key is typed or the deadline has passed: the key, or the empty text then.
+  virtual KeyText WaitUntil(Millis deadline) = 0;
+  // Blocks until the deadline has passed, keeping the keys typed meanwhile for later. Like every
+  // wait, it ends the run when the platform says so (a signal, a closed terminal).
+  virtual void RestUntil(Millis deadline) = 0;
 };
 
 class Presenter {
@@ -142,6 +153,11 @@ class Screen {
   KeyText PollKey();
   // Presents the frame, then blocks for the next key (the console's "poll until not empty").
   KeyText WaitKey();
+  // Presents the frame, then blocks for a key until the deadline: the key, or the empty text.
+  KeyText WaitKeyUntil(Millis deadline);
+  // Lets time pass until the deadline; keys typed meanwhile stay typed ahead.
+  void RestUntil(Millis deadline);
+  Millis Now();
   void DiscardTypeAhead();
   void Beep();
   void PlayTone(double frequency_hz, double ticks);

@@ -13,11 +13,12 @@ namespace currency {
 
 shell::Next CurrencyConversion(console::Screen& screen) {
   // A missing file is reported over the conversions menu, before the screen is cleared.
-  CurrencyFile file = OpenCurrencyFile();
+  CurrencyFile file = OpenCurrencyFile(kCurrencyFileName, RestOn(screen));
   screen.ClearScreen();
   screen.TabTo(27);
   screen.PrintText("[From]", true);
   screen.SetPrintViewport(3, 24);
+  screen.Present();
   const CurrencyTable table = LoadCurrencyTable(std::move(file));
 
   const std::optional<float> from = CurrencyList(screen, table, CurrencyListLayout::From);

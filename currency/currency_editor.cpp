@@ -32,14 +32,17 @@ Answer AwaitConfirmation(console::Screen& screen) {
 shell::Next CurrencyEditor(console::Screen& screen) {
   screen.ClearScreen();
   screen.PrintText("Loading...", true);
-  CurrencyTable table = LoadCurrencyTable();
+  // The file may keep the program a while: what it is doing shows meanwhile.
+  screen.Present();
+  CurrencyTable table = LoadCurrencyTable(kCurrencyFileName, RestOn(screen));
   screen.ClearScreen();
   screen.PrintText(kHeader, true);
   screen.SetPrintViewport(4, 24);
 
   const std::optional<float> typed = CurrencyList(screen, table, CurrencyListLayout::Editor);
   if (!typed) return LeaveToMainMenu(screen);
-  CurrencyRecord& record = table.Record(ChosenRecord(*typed));
+  const int number = ChosenRecord(*typed);
+  CurrencyRecord& record = table.Record(number);
 
   for (;;) {
     screen.ClearScreen();
@@ -61,7 +64,8 @@ shell::Next CurrencyEditor(console::Screen& screen) {
   screen.ResetPrintViewport();
   screen.ClearScreen();
   screen.PrintText("Working...", true);
-  SaveCurrencyTable(table);
+  screen.Present();
+  SaveCurrencyTable(table, number, kCurrencyFileName, RestOn(screen));
   return LeaveToMainMenu(screen);
 }
 

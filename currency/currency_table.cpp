@@ -1,15 +1,20 @@
 #include "currency/currency_table.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "console/fatal.hpp"
+#include "console/screen.hpp"
 
 namespace currency {
 namespace {
@@ -19,6 +24,7 @@ namespace message = console::message;
 constexpr std::string_view kLoadPlace = "LoadCurrencyTable";
 constexpr std::string_view kSavePlace = "SaveCurrencyTable";
 constexpr char kEndOfFile = '\x1a';
+constexpr int kMostSaveTurns = 100;
 
 // The run-time error a failing system call stands for.
 std::string_view FileErrorMessage(int error) {
@@ -30,7 +36,11 @@ std::string_view FileErrorMessage(int error) {
     case EISDIR:
     case EROFS:
     case ETXTBSY:
+    case ENXIO:  // a pipe without a reader, a socket, a device that is not there
+    case ENODEV:
       return message::PathFileAccessError;
+    case EAGAIN:
+      return message::PermissionDenied;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -103,55 +113,209 @@ bool ReadField(std::string_view bytes, std::size_t& at, console::Text& field) {
   return true;
 }
 
+// A descriptor closed when this goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  int Get() const { return descriptor_; }
+  int Release() { return std::exchange(descriptor_, -1); }
+
+ private:
+  int descriptor_;
+};
+
+struct stat StatusOf(int descriptor, std::string_view place) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) FailWith(errno, place);
+  return status;
+}
+
+// Opens a name that must be a plain file. O_NONBLOCK lets a pipe or a device answer at once
+// instead of holding the program in open(); such a name is then refused as a directory is.
+int OpenPlainFile(const std::filesystem::path& file, int flags, std::string_view place) {
+  const int descriptor = ::open(file.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) FailWith(errno, place);
+  Descriptor opened(descriptor);
+  const struct stat status = StatusOf(descriptor, place);
+  if (!S_ISREG(status.st_mode)) FailWith(S_ISDIR(status.st_mode) ? EISDIR : ENXIO, place);
+  const int file_flags = ::fcntl(descriptor, F_GETFL);
+  if (file_flags < 0 || ::fcntl(descriptor, F_SETFL, file_flags & ~O_NONBLOCK) != 0) {
+    FailWith(errno, place);
+  }
+  return opened.Release();
+}
+
+void RestFor(const Rest& rest, std::chrono::milliseconds duration) {
+  if (rest) {
+    rest(duration);
+  } else {
+    std::this_thread::sleep_for(duration);
+  }
+}
+
+// Takes the lock, waiting while another program holds it. The wait rests in short steps, so that
+// the console can end the run meanwhile. A file system without locks is used without one.
+void Lock(int descriptor, int operation, const Rest& rest, std::string_view place) {
+  constexpr std::chrono::milliseconds kStep{20};
+  for (std::chrono::milliseconds waited{0};;) {
+    if (::flock(descriptor, operation | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return;
+    if (waited >= kMostLockWait) console::FatalError(message::PermissionDenied, place);
+    RestFor(rest, kStep);
+    waited += kStep;
+  }
+}
+
+// Whether the name still stands for the open file: a save that replaced the file while this
+// program waited for its lock leaves the lock on a file that has no name any more.
+bool StillNamed(int descriptor, const std::filesystem::path& file, std::string_view place) {
+  const struct stat open = StatusOf(descriptor, place);
+  struct stat named {};
+  return ::stat(file.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
+// Opens the file for the operation and locks it: shared for a load, exclusive for a save.
+int OpenLocked(const std::filesystem::path& file, int flags, int operation, const Rest& rest,
+               std::string_view place) {
+  for (int turn = 0; turn < kMostSaveTurns; ++turn) {
+    Descriptor opened(OpenPlainFile(file, flags, place));
+    Lock(opened.Get(), operation, rest, place);
+    if (StillNamed(opened.Get(), file, place)) return opened.Release();
+  }
+  FailWith(EAGAIN, place);
+}
+
+// The file's first kMostFileBytes + 1 bytes at most: one more than the bound tells that the file
+// goes on past it.
+std::string ReadBounded(int descriptor, std::string_view place) {
+  std::string bytes;
+  char buffer[16384];
+  while (bytes.size() <= kMostFileBytes) {
+    const std::size_t wanted = std::min(sizeof buffer, kMostFileBytes + 1 - bytes.size());
+    const ssize_t count = ::read(descriptor, buffer, wanted);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      FailWith(errno, place);
+    }
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+void WriteAt(int descriptor, std::string_view bytes, off_t offset, std::string_view place) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(descriptor, bytes.data(), bytes.size(), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      FailWith(errno, place);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+}
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
 }
 
-// The temporary file of a save, removed again unless it has taken the file's name.
+// The temporary files of saves are hidden beside the file: ".CURRENCY.DAT." and six characters.
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += '.';
+  return prefix;
+}
+
+// A temporary file of a save, locked for as long as its save runs, so that a later save can
+// tell one left by a save that was killed. Removed again unless it has taken the file's name.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {
+  // Opened false when the directory refuses a new file.
+  explicit TemporaryFile(const std::filesystem::path& target) {
+    std::string name = TemporaryPrefix(target);
+    name += "XXXXXX";
+    path_ = (target.parent_path() / name).string();
     descriptor_ = ::mkostemp(path_.data(), O_CLOEXEC);
-    if (descriptor_ < 0) FailWith(errno, kSavePlace);
+    if (descriptor_ < 0) {
+      error_ = errno;
+      return;
+    }
+    ::flock(descriptor_, LOCK_EX | LOCK_NB);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
+    if (!kept_ && descriptor_ >= 0) ::unlink(path_.c_str());
     if (descriptor_ >= 0) ::close(descriptor_);
-    if (!kept_) ::unlink(path_.c_str());
   }
 
-  void Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        FailWith(errno, kSavePlace);
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+  bool Opened() const { return descriptor_ >= 0; }
+  int Error() const { return error_; }
+  // Gives it the file's owner and group; false where this user may not.
+  bool Own(uid_t owner, gid_t group) {
+    const struct stat status = StatusOf(descriptor_, kSavePlace);
+    if (status.st_uid == owner && status.st_gid == group) return true;
+    return ::fchown(descriptor_, owner, group) == 0;
   }
   void SetMode(mode_t mode) {
     if (::fchmod(descriptor_, mode) != 0) FailWith(errno, kSavePlace);
   }
-  void SyncAndClose() {
+  void WriteAndSync(std::string_view bytes) {
+    WriteAt(descriptor_, bytes, 0, kSavePlace);
     if (::fsync(descriptor_) != 0) FailWith(errno, kSavePlace);
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (::close(descriptor) != 0) FailWith(errno, kSavePlace);
   }
   void RenameTo(const std::filesystem::path& file) {
     if (::rename(path_.c_str(), file.c_str()) != 0) FailWith(errno, kSavePlace);
     kept_ = true;
   }
+  // Gives it the file's name unless a file of that name has come meanwhile; false then.
+  bool LinkTo(const std::filesystem::path& file) {
+    if (::link(path_.c_str(), file.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    // A file system without hard links: the name is taken as a rename takes it.
+    if (errno != EPERM && errno != EOPNOTSUPP) FailWith(errno, kSavePlace);
+    RenameTo(file);
+    return true;
+  }
 
  private:
   std::string path_;
   int descriptor_ = -1;
+  int error_ = 0;
   bool kept_ = false;
 };
+
+// Removes the temporary files that saves killed part-way left behind: those no running save
+// holds locked. Called under the file's own lock.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+  const std::string prefix = TemporaryPrefix(target);
+  const std::filesystem::path directory =
+      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const int descriptor =
+        ::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    Descriptor opened(descriptor);
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(entry.path().c_str());
+    }
+  }
+}
 
 // A link is written through, as writing into the file itself would.
 std::filesystem::path FileBehindLinks(const std::filesystem::path& file) {
@@ -168,6 +332,84 @@ void SyncDirectory(const std::filesystem::path& directory) {
   // The rename has happened; a directory that cannot be synced leaves it to the system.
   ::fsync(descriptor);
   ::close(descriptor);
+}
+
+// The table of a file's bytes as ReadBounded gives them. Past the bound the records must end
+// within it; what follows them is never read.
+CurrencyTable TableOfFileBytes(std::string_view bytes) {
+  if (bytes.size() <= kMostFileBytes) return ReadCurrencyTable(bytes);
+  bytes = bytes.substr(0, kMostFileBytes);
+  if (bytes.find(kEndOfFile) != std::string_view::npos) return ReadCurrencyTable(bytes);
+  CurrencyTable table;
+  std::size_t at = 0;
+  for (int number = 1; number <= kCurrencyCount; ++number) {
+    CurrencyRecord& record = table.Record(number);
+    if (!ReadField(bytes, at, record.name) || !ReadField(bytes, at, record.value)) break;
+    // The last field must end before the bound, not at it, or it may go on after it.
+    if (number == kCurrencyCount && at < bytes.size()) return table;
+  }
+  console::FatalError(message::OutOfStringSpace, kLoadPlace);
+}
+
+// The save of a file that is gone: a new file, written whole, takes the name unless another
+// save has given the name a file meanwhile (false then).
+bool CreateFile(const std::filesystem::path& target, std::string_view bytes) {
+  TemporaryFile temporary(target);
+  if (!temporary.Opened()) FailWith(temporary.Error(), kSavePlace);
+  temporary.SetMode(0666 & ~CurrentUmask());
+  temporary.WriteAndSync(bytes);
+  if (!temporary.LinkTo(target)) return false;
+  SyncDirectory(target.parent_path());
+  return true;
+}
+
+// The new bytes in a file of their own that then takes the name: all or nothing, even when the
+// program or the machine stops part-way. Only where the file loses nothing by it: false, with
+// the file untouched, when it has other hard links (they would keep the old bytes), when this
+// user cannot give the new file the old one's owner and group, or when the directory refuses a
+// new file.
+bool ReplaceByRename(const std::filesystem::path& target, const struct stat& status,
+                     std::string_view bytes) {
+  if (status.st_nlink != 1) return false;
+  TemporaryFile temporary(target);
+  if (!temporary.Opened() || !temporary.Own(status.st_uid, status.st_gid)) return false;
+  // After the owner, which may clear the set-id bits.
+  temporary.SetMode(status.st_mode & 07777);
+  temporary.WriteAndSync(bytes);
+  temporary.RenameTo(target);
+  SyncDirectory(target.parent_path());
+  return true;
+}
+
+// The new bytes written into the file itself, as the PC program wrote them, then synced. What
+// grows the file is written first, past its end, so that a full disk is met before any old byte
+// is changed; a write that still fails puts the old bytes back.
+void WriteInPlace(int descriptor, const struct stat& status, std::string_view old_bytes,
+                  std::string_view bytes) {
+  const auto old_size = static_cast<std::size_t>(status.st_size);
+  if (bytes.size() > old_size) {
+    try {
+      WriteAt(descriptor, bytes.substr(old_size), static_cast<off_t>(old_size), kSavePlace);
+    } catch (const console::Fatal&) {
+      [[maybe_unused]] const int ignored = ::ftruncate(descriptor, static_cast<off_t>(old_size));
+      throw;
+    }
+  }
+  try {
+    WriteAt(descriptor, bytes.substr(0, std::min(bytes.size(), old_size)), 0, kSavePlace);
+  } catch (const console::Fatal&) {
+    try {
+      WriteAt(descriptor, old_bytes.substr(0, std::min(old_bytes.size(), old_size)), 0, kSavePlace);
+      [[maybe_unused]] const int ignored = ::ftruncate(descriptor, static_cast<off_t>(old_size));
+    } catch (const console::Fatal&) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+  if (bytes.size() < old_size && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) {
+    FailWith(errno, kSavePlace);
+  }
+  if (::fsync(descriptor) != 0) FailWith(errno, kSavePlace);
 }
 
 std::size_t IndexOf(int number) {
@@ -227,62 +469,58 @@ CurrencyFile::~CurrencyFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-CurrencyFile OpenCurrencyFile(const std::filesystem::path& file) {
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) FailWith(errno, kLoadPlace);
-  CurrencyFile opened(descriptor);
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) FailWith(errno, kLoadPlace);
-  if (S_ISDIR(status.st_mode)) FailWith(EISDIR, kLoadPlace);
-  return opened;
+Rest RestOn(console::Screen& screen) {
+  return
+      [&screen](std::chrono::milliseconds duration) { screen.RestUntil(screen.Now() + duration); };
+}
+
+CurrencyFile OpenCurrencyFile(const std::filesystem::path& file, const Rest& rest) {
+  return CurrencyFile(OpenLocked(file, O_RDONLY, LOCK_SH, rest, kLoadPlace));
 }
 
 CurrencyTable LoadCurrencyTable(CurrencyFile file) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = ::read(file.Descriptor(), buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      FailWith(errno, kLoadPlace);
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  return ReadCurrencyTable(bytes);
+  return TableOfFileBytes(ReadBounded(file.Descriptor(), kLoadPlace));
 }
 
-CurrencyTable LoadCurrencyTable(const std::filesystem::path& file) {
-  return LoadCurrencyTable(OpenCurrencyFile(file));
+CurrencyTable LoadCurrencyTable(const std::filesystem::path& file, const Rest& rest) {
+  return LoadCurrencyTable(OpenCurrencyFile(file, rest));
 }
 
-void SaveCurrencyTable(const CurrencyTable& table, const std::filesystem::path& file) {
+// A save must never take back a value that another copy of the program saved after this one
+// loaded: under the exclusive lock the file is read as it stands and only the changed record is
+// replaced in it. Then the bytes go in by the safest way that keeps what the file is: a new file
+// renamed over it where that loses nothing, else the file written in place.
+void SaveCurrencyTable(const CurrencyTable& table, int changed, const std::filesystem::path& file,
+                       const Rest& rest) {
+  const CurrencyRecord& record = table.Record(changed);
   const std::filesystem::path target = FileBehindLinks(file);
-  mode_t mode = 0666 & ~CurrentUmask();
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) FailWith(EISDIR, kSavePlace);
-    // A file without any write permission is read-only for every user, as the PC's read-only
-    // mark was; the rename below would otherwise replace it.
-    if ((status.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-      FailWith(EACCES, kSavePlace);
+  // Each turn ends in a save unless another save replaced or created the file meanwhile.
+  for (int turn = 0; turn < kMostSaveTurns; ++turn) {
+    struct stat named {};
+    if (::stat(target.c_str(), &named) != 0) {
+      if (errno != ENOENT) FailWith(errno, kSavePlace);
+      // A link to a file that is not there.
+      if (::lstat(target.c_str(), &named) == 0) FailWith(ENOTDIR, kSavePlace);
+      if (CreateFile(target, WrittenForm(table))) return;
+      continue;
     }
-    mode = status.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    FailWith(errno, kSavePlace);
+    // A file without any write permission is read-only for every user, as the PC's read-only
+    // mark was, the superuser included.
+    if (S_ISREG(named.st_mode) && (named.st_mode & 0222) == 0) FailWith(EACCES, kSavePlace);
+    Descriptor opened(OpenLocked(target, O_RDWR, LOCK_EX, rest, kSavePlace));
+    RemoveStaleTemporaries(target);
+    const std::string old_bytes = ReadBounded(opened.Get(), kSavePlace);
+    CurrencyTable current = TableOfFileBytes(old_bytes);
+    current.Record(changed) = record;
+    const std::string bytes = WrittenForm(current);
+    const struct stat status = StatusOf(opened.Get(), kSavePlace);
+    if (old_bytes == bytes && static_cast<std::size_t>(status.st_size) == bytes.size()) return;
+    if (!ReplaceByRename(target, status, bytes)) {
+      WriteInPlace(opened.Get(), status, old_bytes, bytes);
+    }
+    return;
   }
-
-  std::string pattern = target.parent_path().string();
-  if (!pattern.empty()) pattern += '/';
-  pattern += '.';
-  pattern += target.filename().string();
-  pattern += ".XXXXXX";
-  TemporaryFile temporary(std::move(pattern));
-  temporary.SetMode(mode);
-  temporary.Write(WrittenForm(table));
-  temporary.SyncAndClose();
-  temporary.RenameTo(target);
-  SyncDirectory(target.parent_path());
+  FailWith(EAGAIN, kSavePlace);
 }
 
 }  // namespace currency

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "console/text.hpp"
+
+namespace console {
+class Screen;
+}
 
 namespace currency {
 
@@ -44,7 +51,21 @@ CurrencyTable ReadCurrencyTable(std::string_view bytes);
 // The bytes a save writes: each record's name, a comma, its value and CR LF, nothing else.
 std::string WrittenForm(const CurrencyTable& table);
 
-// CURRENCY.DAT opened for reading, closed when this goes out of scope.
+// How a file operation lets time pass while another program holds CURRENCY.DAT locked. The
+// screens rest on the console, where a signal or a closed terminal still ends the run; without
+// one the thread sleeps.
+using Rest = std::function<void(std::chrono::milliseconds)>;
+Rest RestOn(console::Screen& screen);
+
+// What a load reads at most: 162 records of two 255-character texts, the longest the PC's texts
+// could be, take 83,106 bytes; the bound leaves room for blanks, quotes and whatever follows. A
+// file whose records do not end within it is fatal ("Out of string space").
+inline constexpr std::size_t kMostFileBytes = std::size_t{1} << 20;
+// How long a load or a save waits for another program to let go of the file before it is fatal
+// ("Permission denied"); a save of another copy of this program holds it a few milliseconds.
+inline constexpr std::chrono::milliseconds kMostLockWait{5000};
+
+// CURRENCY.DAT opened for reading and locked against saves, closed when this goes out of scope.
 class CurrencyFile {
  public:
   explicit CurrencyFile(int descriptor) : descriptor_(descriptor) {}
@@ -60,16 +81,21 @@ class CurrencyFile {
 };
 
 // The first step of a load: a missing file is fatal ("File not found") before anything else of
-// the screen is drawn.
-CurrencyFile OpenCurrencyFile(const std::filesystem::path& file = kCurrencyFileName);
-// The rest of a load: reads the whole file, closes it and returns the table.
+// the screen is drawn, and so is a name that is not a plain file (a directory, a device, a pipe:
+// "Path/File access error"), found without waiting on it.
+CurrencyFile OpenCurrencyFile(const std::filesystem::path& file = kCurrencyFileName,
+                              const Rest& rest = {});
+// The rest of a load: reads the file, closes it and returns the table.
 CurrencyTable LoadCurrencyTable(CurrencyFile file);
-CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = kCurrencyFileName);
+CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = kCurrencyFileName,
+                                const Rest& rest = {});
 
-// Replaces the file with the written form of the table. The new bytes go to a temporary file
-// beside it, reach the disk, and only then take the file's name, so that a save that fails
-// leaves the old file as it was. The file keeps its permissions; a read-only file is refused.
-void SaveCurrencyTable(const CurrencyTable& table,
-                       const std::filesystem::path& file = kCurrencyFileName);
+// Saves the record numbered changed: under the file's lock it is written into the file as it
+// stands then, so that a value another copy of the program saved meanwhile stays. A file that is
+// gone is written whole from the table. A read-only file is refused, and the file's bytes stay
+// as they were unless the save completes (see the file's own notes on how).
+void SaveCurrencyTable(const CurrencyTable& table, int changed,
+                       const std::filesystem::path& file = kCurrencyFileName,
+                       const Rest& rest = {});
 
 }  // namespace currency

@@ -3,6 +3,7 @@
 #include "console/fatal.hpp"
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
+#include "reference/listing_keys.hpp"
 #include "reference/reference.hpp"
 #include "shell/boxes.hpp"
 
@@ -55,13 +56,14 @@ void PrintValueRow(console::Screen& screen, float value) {
   screen.PrintText(hexadecimal, true);
 }
 
-void BaseValuesPause(console::Screen& screen) {
-  shell::TitledPause(screen, 18, 24, 22, "Computer Base Values", 26);
+void DrawBaseValuesPause(console::Screen& screen) {
+  shell::DrawTitledPause(screen, 18, 24, 22, "Computer Base Values", 26);
 }
 
 }  // namespace
 
 shell::Next ShowBaseValues(console::Screen& screen) {
+  ListingKeys keys(screen);
   screen.ClearScreen();
   screen.PrintText(kHeader, true);
   float value = 0;
@@ -69,15 +71,17 @@ shell::Next ShowBaseValues(console::Screen& screen) {
     PrintValueRow(screen, value);
     const float pages = (value + 1) / 14;
     if (console::FloorValue(pages) == pages) {
-      BaseValuesPause(screen);
+      DrawBaseValuesPause(screen);
+      if (keys.EscAtPause()) return shell::Next::MainMenu;
       screen.ClearScreen();
       screen.PrintText(kHeader, true);
     }
     value = value + 1;
     // One key of the type-ahead a row: only Esc counts, any other is dropped.
-    if (screen.PollKey() == "\x1b") return shell::Next::MainMenu;
+    if (keys.EscAfterRow()) return shell::Next::MainMenu;
   }
-  BaseValuesPause(screen);
+  DrawBaseValuesPause(screen);
+  keys.EscAtPause();
   return shell::Next::MainMenu;
 }
 

@@ -3,6 +3,7 @@
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
+#include "reference/listing_keys.hpp"
 #include "reference/reference.hpp"
 #include "shell/boxes.hpp"
 
@@ -152,12 +153,20 @@ void PrintCodeRow(console::Screen& screen, const CodeListing& listing, float cod
   screen.PrintText(names->description, true);
 }
 
-void ListingPause(console::Screen& screen, const CodeListing& listing) {
-  shell::TitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
-                     listing.title_column);
+// The pause after a page; false when an Esc taken there leaves the listing.
+bool ListingPause(console::Screen& screen, const CodeListing& listing, ListingKeys& keys) {
+  if (!listing.leaves_on_escape) {
+    shell::TitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
+                       listing.title_column);
+    return true;
+  }
+  shell::DrawTitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
+                         listing.title_column);
+  return !keys.EscAtPause();
 }
 
 shell::Next ShowCodeListing(console::Screen& screen, const CodeListing& listing) {
+  ListingKeys keys(screen);
   screen.ClearScreen();
   screen.PrintText(listing.header, true);
   if (!listing.first_row.empty()) screen.PrintText(listing.first_row, true);
@@ -168,16 +177,16 @@ shell::Next ShowCodeListing(console::Screen& screen, const CodeListing& listing)
     PrintCodeRow(screen, listing, code, names);
     const float pages = (code + listing.page_offset) / 14;
     if (console::FloorValue(pages) == pages) {
-      ListingPause(screen, listing);
+      if (!ListingPause(screen, listing, keys)) return shell::Next::MainMenu;
       screen.ClearScreen();
       screen.PrintText(listing.header, true);
     }
     code = code + 1;
     // One key of the type-ahead a row: only Esc counts, any other is dropped.
-    if (listing.leaves_on_escape && screen.PollKey() == "\x1b") return shell::Next::MainMenu;
+    if (listing.leaves_on_escape && keys.EscAfterRow()) return shell::Next::MainMenu;
   }
   if (!listing.last_row.empty()) screen.PrintText(listing.last_row, true);
-  ListingPause(screen, listing);
+  ListingPause(screen, listing, keys);
   return shell::Next::MainMenu;
 }
 

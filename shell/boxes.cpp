@@ -32,20 +32,34 @@ void FramedBox(console::Screen& screen, int top, int left, int inner_height, int
   BoxRow(screen, top + inner_height + 1, left, kBottomLeft, kHorizontal, inner_width, kBottomRight);
 }
 
-void PausePrompt(console::Screen& screen) {
+namespace {
+
+void DrawPausePrompt(console::Screen& screen) {
   FramedBox(screen, 21, 20, 1, 30);
   screen.SetCursor(22, 21);
   screen.PrintText("  Press any key to continue");
+}
+
+}  // namespace
+
+void PausePrompt(console::Screen& screen) {
+  DrawPausePrompt(screen);
   // Any key ends the wait, an extended key's two characters read as one.
   screen.WaitKey();
 }
 
-void TitledPause(console::Screen& screen, int top, int left, int inner_width,
-                 std::string_view title, int title_column) {
+void DrawTitledPause(console::Screen& screen, int top, int left, int inner_width,
+                     std::string_view title, int title_column) {
   FramedBox(screen, top, left, 1, inner_width);
   screen.SetCursor(top + 1, title_column);
   screen.PrintText(title);
-  PausePrompt(screen);
+  DrawPausePrompt(screen);
+}
+
+void TitledPause(console::Screen& screen, int top, int left, int inner_width,
+                 std::string_view title, int title_column) {
+  DrawTitledPause(screen, top, left, inner_width, title, title_column);
+  screen.WaitKey();
 }
 
 }  // namespace shell

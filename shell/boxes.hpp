@@ -19,5 +19,8 @@ void PausePrompt(console::Screen& screen);
 // A one-row box holding a listing's title (printed from title_column), then the pause prompt.
 void TitledPause(console::Screen& screen, int top, int left, int inner_width,
                  std::string_view title, int title_column);
+// The titled pause as it stands before its wait: both boxes drawn, no key taken.
+void DrawTitledPause(console::Screen& screen, int top, int left, int inner_width,
+                     std::string_view title, int title_column);
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -105,6 +107,16 @@ Millis EscapeDelayFromEnvironment() {
     value = std::min(value * 10 + (*p - '0'), 60000L);
   }
   return Millis{value};
+}
+
+// A terminal that cannot move its cursor (dumb, a printing terminal) cannot show a screen.
+bool CanAddressCursor() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  const char* move = tigetstr(const_cast<char*>("cup"));
+  const bool can = move != nullptr && move != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  return can;
 }
 
 bool NoColourRequested() {
@@ -223,6 +235,9 @@ class TerminalConsole final : public console::KeySource,
 
   console::KeyText Poll() override;
   console::KeyText Wait() override;
+  console::KeyText WaitUntil(console::Millis deadline) override;
+  void RestUntil(console::Millis deadline) override;
+  console::Millis Now() override { return terminal::Now(); }
   void DiscardTypeAhead() override;
   void Present(const console::Frame& frame) override;
   void Beep() override;
@@ -235,6 +250,11 @@ class TerminalConsole final : public console::KeySource,
   // Reads what the terminal has sent; false when its input has ended.
   bool ReadInput();
   void ReadAvailable();
+  // One round of waiting: until input or a signal comes, or the time given has passed.
+  void AwaitInput(std::optional<Millis> until);
+  // The next decoded key that may act.
+  std::optional<console::KeyText> NextKey();
+  bool TooSmall() const;
   void Draw(bool force);
   bool ShowsImages() const;
   // The graphics page as a sixel image over the cells it stands for.
@@ -283,7 +303,7 @@ bool TerminalConsole::Open(std::string& error) {
   for (int number : kHandledSignals) SetHandler(number, OnSignal);
 
   const char* type = std::getenv("TERM");
-  curses_ = newterm(nullptr, stdout, stdin);
+  curses_ = CanAddressCursor() ? newterm(nullptr, stdout, stdin) : nullptr;
   if (curses_ == nullptr) {
     error = std::string("cannot use the terminal type '") + (type != nullptr ? type : "") +
             "': set TERM to a type this system knows";
@@ -444,31 +464,65 @@ void TerminalConsole::ReadAvailable() {
   }
 }
 
+bool TerminalConsole::TooSmall() const {
+  return COLS < console::kColumns || LINES < kMinimumRows;
+}
+
+std::optional<console::KeyText> TerminalConsole::NextKey() {
+  while (auto key = decoder_.Next(Now())) {
+    // While the size notice shows, a key would act on a screen nobody sees: it is dropped.
+    if (!TooSmall()) return key;
+  }
+  return std::nullopt;
+}
+
+void TerminalConsole::AwaitInput(std::optional<Millis> until) {
+  int timeout = -1;
+  if (until) timeout = static_cast<int>(std::clamp<long>((*until - Now()).count() + 1, 0, 60000));
+  std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}}};
+  const int ready = poll(waits.data(), waits.size(), timeout);
+  if (ready < 0) {
+    if (errno == EINTR) return;
+    throw console::Ended{kInputClosedStatus};
+  }
+  if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && !ReadInput()) {
+    // The terminal has gone: end rather than wait on input that cannot come.
+    throw console::Ended{kInputClosedStatus};
+  }
+}
+
 console::KeyText TerminalConsole::Poll() {
   HandleSignals();
   ReadAvailable();
-  if (auto key = decoder_.Next(Now())) return *key;
-  return {};
+  return NextKey().value_or(console::KeyText());
 }
 
 console::KeyText TerminalConsole::Wait() {
   for (;;) {
     HandleSignals();
-    if (auto key = decoder_.Next(Now())) return *key;
-    int timeout = -1;
-    if (auto deadline = decoder_.Deadline()) {
-      timeout = static_cast<int>(std::max<long>(0, (*deadline - Now()).count()) + 1);
-    }
-    std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}}};
-    const int ready = poll(waits.data(), waits.size(), timeout);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      throw console::Ended{kInputClosedStatus};
-    }
-    if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && !ReadInput()) {
-      // The terminal has gone: end rather than wait on input that cannot come.
-      throw console::Ended{kInputClosedStatus};
-    }
+    if (auto key = NextKey()) return *key;
+    AwaitInput(decoder_.Deadline());
+  }
+}
+
+console::KeyText TerminalConsole::WaitUntil(console::Millis deadline) {
+  for (;;) {
+    HandleSignals();
+    if (auto key = NextKey()) return *key;
+    const Millis now = Now();
+    const std::optional<Millis> held = decoder_.Deadline();
+    if (now >= deadline && !held) return {};
+    // Bytes held back came in before the deadline: a lone Escape among them, still inside the
+    // escape delay, is a key typed in time.
+    AwaitInput(held && (now >= deadline || *held < deadline) ? *held : deadline);
+  }
+}
+
+void TerminalConsole::RestUntil(console::Millis deadline) {
+  for (;;) {
+    HandleSignals();
+    if (Now() >= deadline) return;
+    AwaitInput(deadline);
   }
 }
 
@@ -586,7 +640,7 @@ void TerminalConsole::Draw(bool force) {
   // The cells under an image are not what the writer believes it left there.
   if (size_changed || force || image_shown_) writer_.Forget();
   image_shown_ = false;
-  const bool too_small = COLS < console::kColumns || LINES < kMinimumRows;
+  const bool too_small = TooSmall();
   const Picture picture = too_small ? PictureOfNotice() : PictureOfFrame();
   WriteRaw(writer_.Update(picture, COLS));
   if (!too_small && frame_.mode == console::DisplayMode::GraphicsPage && ShowsImages()) {
@@ -626,6 +680,8 @@ void TerminalConsole::Tone(double frequency_hz, double ticks) {
 }  // namespace
 
 int RunOnTerminal(const std::function<int(console::Screen&)>& program) {
+  // A message on a stderr whose reader has gone must not turn the exit status into SIGPIPE's.
+  std::signal(SIGPIPE, SIG_IGN);
   TerminalConsole terminal;
   std::string error;
   if (!terminal.Open(error)) {

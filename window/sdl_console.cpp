@@ -109,6 +109,20 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     }
   }
 
+  console::Millis Now() override { return console::Millis{SDL_GetTicks64()}; }
+
+  console::KeyText WaitUntil(console::Millis deadline) override {
+    for (;;) {
+      if (!keys_.empty()) return TakeKey();
+      if (!WaitForEvents(deadline)) return {};
+    }
+  }
+
+  void RestUntil(console::Millis deadline) override {
+    while (WaitForEvents(deadline)) {
+    }
+  }
+
   void DiscardTypeAhead() override {
     const Uint64 until = SDL_GetTicks64() + kTypeAheadPauseMillis;
     for (Uint64 now = SDL_GetTicks64(); now < until; now = SDL_GetTicks64()) {
@@ -147,6 +161,19 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     // Room for the window's frame and title.
     const int scale = std::min(usable.w / kPictureWidth, (usable.h - 64) / kPictureHeight);
     return std::clamp(scale, 1, 2);
+  }
+
+  // Handles the events that come before the deadline, waiting for them; false once it has passed.
+  bool WaitForEvents(console::Millis deadline) {
+    const Uint64 now = SDL_GetTicks64();
+    const auto until = static_cast<Uint64>(deadline.count());
+    if (now >= until) return false;
+    const int left = static_cast<int>(std::min<Uint64>(until - now, 60000));
+    const int tick = MillisToNextTick();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, tick < 0 ? left : std::min(left, tick)) != 0) Handle(event);
+    Tick();
+    return true;
   }
 
   bool Blinking() const {
@@ -329,6 +356,8 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
 }  // namespace
 
 int RunInWindow(const std::function<int(console::Screen&)>& program) {
+  // A message on a stderr whose reader has gone must not turn the exit status into SIGPIPE's.
+  std::signal(SIGPIPE, SIG_IGN);
   WindowConsole window;
   if (!window.Open()) {
     std::fprintf(stderr, "dorvantix-window: cannot open a window: %s\n", SDL_GetError());

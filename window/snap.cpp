@@ -7,6 +7,7 @@
 // sees each screen first; a pause that drops keys typed ahead drops none of them. The run stops
 // when the program waits for a key after the last one, or when it ends. CURRENCY.DAT is read from
 // the current directory, as the program reads it.
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -29,18 +30,28 @@ class ScriptKeys : public console::KeySource {
  public:
   explicit ScriptKeys(const std::vector<console::KeyText>& keys)
       : keys_(keys.begin(), keys.end()) {}
-  // Polling sees no key typed ahead: the next one comes when the program waits.
+  // Polling sees no key typed ahead: the next one comes when the program waits, a while after the
+  // screen showed, and never within the short wait of a key window.
   console::KeyText Poll() override { return {}; }
   console::KeyText Wait() override {
     if (keys_.empty()) throw ScriptDone{};
+    now_ += kWhileAPersonReads;
     console::KeyText key = keys_.front();
     keys_.pop_front();
     return key;
   }
+  console::KeyText WaitUntil(console::Millis deadline) override {
+    RestUntil(deadline);
+    return {};
+  }
+  void RestUntil(console::Millis deadline) override { now_ = std::max(now_, deadline); }
+  console::Millis Now() override { return now_; }
   void DiscardTypeAhead() override {}
 
  private:
+  static constexpr console::Millis kWhileAPersonReads{2000};
   std::deque<console::KeyText> keys_;
+  console::Millis now_{0};
 };
 
 struct Silence : console::Sound {

@@ -173,6 +173,22 @@ TEST_F(CurrencyEditor, AMissingOrShortFileIsFatal) {
   EXPECT_EQ(RowTrimmed(c.screen, 1), "Loading...");
 }
 
+TEST_F(CurrencyEditor, LoadingAndWorkingAreShownBeforeTheFileIsTouched) {
+  testing_support::FrameLog frames;
+  console::Screen screen(c.keys, c.sound, &frames);
+  c.keys.Keys("7\r1.3\ry");
+  EXPECT_EQ(currency::CurrencyEditor(screen), Next::MainMenu);
+  std::vector<std::string> first_rows;
+  for (const console::Frame& frame : frames.frames) {
+    std::string row;
+    for (int column = 1; column <= 10; ++column) row += static_cast<char>(frame.at(1, column).code);
+    first_rows.push_back(row);
+  }
+  ASSERT_GE(first_rows.size(), 2U);
+  EXPECT_EQ(first_rows.front(), "Loading...");
+  EXPECT_EQ(first_rows.back(), "Working...");
+}
+
 TEST_F(CurrencyEditor, MainMenuKeyHOpensIt) {
   c.keys.Keys("h-1\rjy");
   EXPECT_EQ(shell::Run(c.screen), 0);

@@ -138,7 +138,7 @@ TEST(CurrencyFile, LoadChangeSaveRewritesOnlyTheChangedLine) {
   WriteBytes(dir.File(), before);
   CurrencyTable table = currency::LoadCurrencyTable(dir.File());
   table.Record(5).value = console::NumberToText(1.3f);
-  currency::SaveCurrencyTable(table, dir.File());
+  currency::SaveCurrencyTable(table, 5, dir.File());
 
   std::string expected = before;
   const std::string old_line = Line(5);
@@ -149,7 +149,7 @@ TEST(CurrencyFile, LoadChangeSaveRewritesOnlyTheChangedLine) {
   // The next load drops the blank, and the save after it writes the line without it.
   table = currency::LoadCurrencyTable(dir.File());
   EXPECT_EQ(table.Record(5).value, "1.3");
-  currency::SaveCurrencyTable(table, dir.File());
+  currency::SaveCurrencyTable(table, 5, dir.File());
   expected.replace(expected.find("Cur5_Land5, 1.3"), 15, "Cur5_Land5,1.3");
   EXPECT_EQ(ReadBytes(dir.File()), expected);
 }
@@ -158,7 +158,7 @@ TEST(CurrencyFile, SaveWritesTheWrittenFormOfWhatWasRead) {
   ScratchDirectory dir;
   const std::string head = "\"Dollar_Canada\" , 1.3  \r\n";
   WriteBytes(dir.File(), head + Lines(2, 163, "\r\n") + "\x1a");
-  currency::SaveCurrencyTable(currency::LoadCurrencyTable(dir.File()), dir.File());
+  currency::SaveCurrencyTable(currency::LoadCurrencyTable(dir.File()), 1, dir.File());
   EXPECT_EQ(ReadBytes(dir.File()), "Dollar_Canada,1.3\r\n" + Lines(2, 162));
 }
 
@@ -177,7 +177,7 @@ TEST(CurrencyFile, OpenFailures) {
   std::filesystem::create_directory(dir.File());
   EXPECT_EQ(FatalMessageOf([&] { currency::LoadCurrencyTable(dir.File()); }),
             message::PathFileAccessError);
-  EXPECT_EQ(FatalMessageOf([&] { currency::SaveCurrencyTable(CurrencyTable(), dir.File()); }),
+  EXPECT_EQ(FatalMessageOf([&] { currency::SaveCurrencyTable(CurrencyTable(), 1, dir.File()); }),
             message::PathFileAccessError);
 }
 
@@ -187,7 +187,7 @@ TEST(CurrencyFile, SaveKeepsPermissionsAndWritesThroughALink) {
   ASSERT_EQ(chmod(dir.File().c_str(), 0640), 0);
   CurrencyTable table = currency::LoadCurrencyTable(dir.File());
   table.Record(1).value = "2";
-  currency::SaveCurrencyTable(table, dir.File());
+  currency::SaveCurrencyTable(table, 1, dir.File());
   struct stat status {};
   ASSERT_EQ(stat(dir.File().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640U);
@@ -195,7 +195,7 @@ TEST(CurrencyFile, SaveKeepsPermissionsAndWritesThroughALink) {
   const std::filesystem::path link = dir.Path() / "LINK.DAT";
   std::filesystem::create_symlink(dir.File(), link);
   table.Record(1).value = "3";
-  currency::SaveCurrencyTable(table, link);
+  currency::SaveCurrencyTable(table, 1, link);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(currency::LoadCurrencyTable(dir.File()).Record(1).value, "3");
 }
@@ -207,7 +207,7 @@ class RefusedSave : public ::testing::Test {
   void ExpectRefused(std::string_view expected_message) {
     CurrencyTable table = currency::ReadCurrencyTable(old_bytes);
     table.Record(7).value = " 1.3";
-    EXPECT_EQ(FatalMessageOf([&] { currency::SaveCurrencyTable(table, dir.File()); }),
+    EXPECT_EQ(FatalMessageOf([&] { currency::SaveCurrencyTable(table, 7, dir.File()); }),
               expected_message);
     EXPECT_EQ(ReadBytes(dir.File()), old_bytes);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
@@ -219,41 +219,6 @@ class RefusedSave : public ::testing::Test {
 TEST_F(RefusedSave, AReadOnlyFile) {
   ASSERT_EQ(chmod(dir.File().c_str(), 0444), 0);
   ExpectRefused(message::PathFileAccessError);
-}
-
-TEST_F(RefusedSave, ADirectoryThatRefusesTheTemporaryFile) {
-  // The file itself may be written; only the directory is closed to new names.
-  ASSERT_EQ(chmod(dir.File().c_str(), 0666), 0);
-  ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
-  if (geteuid() != 0) {
-    ExpectRefused(message::PathFileAccessError);
-    return;
-  }
-  // The superuser writes into any directory, so the save runs as an ordinary user.
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipe_ends[0]);
-    std::string result = "no user";
-    if (setgid(65534) == 0 && setuid(65534) == 0) {
-      CurrencyTable table = currency::ReadCurrencyTable(old_bytes);
-      result = FatalMessageOf([&] { currency::SaveCurrencyTable(table, dir.File()); });
-    }
-    const ssize_t written = write(pipe_ends[1], result.data(), result.size());
-    _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-  }
-  close(pipe_ends[1]);
-  char buffer[100];
-  const ssize_t count = read(pipe_ends[0], buffer, sizeof buffer);
-  close(pipe_ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_GE(count, 0);
-  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(count)), message::PathFileAccessError);
-  EXPECT_EQ(ReadBytes(dir.File()), old_bytes);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
 }
 
 TEST_F(RefusedSave, TheDiskFillsWhileWriting) {

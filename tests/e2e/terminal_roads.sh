@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The terminal's own roads: the main menu at 80 x 25 and 80 x 24, a terminal too small and grown
-# back, Escape at once, the ends by signal, and a start without a terminal.
+# back (keys typed at its notice dropped), Escape at once, the ends by signal, a start without a
+# terminal or on one that cannot move its cursor, and a fatal end with nobody reading stderr.
 #
 # Usage: terminal_roads.sh PATH-TO-DORVANTIX
 # shellcheck source=tests/e2e/lib.sh
@@ -92,6 +93,49 @@ road_no_terminal() {
   fi
 }
 
+# Keys typed while only the size notice shows act on nothing: in 79 x 25 the keys of an edit and
+# its confirmation leave CURRENCY.DAT as it was and the menu where it was.
+road_too_small_takes_no_keys() {
+  start_shell 79 25
+  cp "$(cd "$(dirname "$0")/../.." && pwd)/CURRENCY.DAT" "$DIR/CURRENCY.DAT"
+  cp "$DIR/CURRENCY.DAT" "$WORK/before-$SESSION"
+  tm send-keys -t "$SESSION" -l "$RUN"
+  tm send-keys -t "$SESSION" Enter
+  wait_for "the size notice" screen_has "80 columns"
+  tm send-keys -t "$SESSION" h 5 Enter 1 . 3 Enter y
+  sleep 0.5
+  tm resize-window -t "$SESSION" -x 80 -y 25
+  wait_for "the menu after growing to 80 x 25" screen_is "$MENU" "$MENU_CURSOR"
+  cmp -s "$DIR/CURRENCY.DAT" "$WORK/before-$SESSION" || fail "keys at the notice changed the file"
+  exit_program
+}
+
+# A terminal that cannot move its cursor is refused as an unknown one is, in one clear line.
+road_no_cursor_addressing() {
+  start_shell 80 25
+  tm send-keys -t "$SESSION" -l 'TERM=dumb ./dorvantix 2>refused; echo "status=$?"'
+  tm send-keys -t "$SESSION" Enter
+  wait_for "the program to end" status_shown
+  capture | grep -qx 'status=2' || fail "expected status 2"
+  [ "$(cat "$DIR/refused")" = "dorvantix: cannot use the terminal type 'dumb': set TERM to a type this system knows" ] ||
+    fail "stderr: $(cat "$DIR/refused")"
+}
+
+# A fatal error ends with status 1 even when its message meets a stderr nobody reads.
+road_fatal_status_with_stderr_gone() {
+  start_shell 80 25
+  tm send-keys -t "$SESSION" -l './dorvantix 2> >(exec true); echo "status=$?"'
+  tm send-keys -t "$SESSION" Enter
+  wait_for "the main menu" screen_is "$MENU" "$MENU_CURSOR"
+  # No CURRENCY.DAT here.
+  tm send-keys -t "$SESSION" h
+  wait_for "the fatal error" screen_has "Hit any key to return to system"
+  sleep 0.5
+  tm send-keys -t "$SESSION" x
+  wait_for "the program to end" status_shown
+  capture | grep -qx 'status=1' || fail "expected status 1"
+}
+
 road menu-and-exit road_menu_and_exit
 road 24-rows road_24_rows
 road too-small road_too_small
@@ -100,5 +144,8 @@ road sigterm road_signal TERM 143
 road sighup road_signal HUP 129
 road ctrl-c road_signal C-c 130
 road no-terminal road_no_terminal
+road too-small-takes-no-keys road_too_small_takes_no_keys
+road no-cursor-addressing road_no_cursor_addressing
+road fatal-status-with-stderr-gone road_fatal_status_with_stderr_gone
 
 finish

@@ -131,7 +131,7 @@ TEST(CodeListings, EscAndTheTypeAhead) {
       {"Esc on the last page leaves before the DEL row", reference::ShowAsciiCodes,
        [](ScriptedKeys& k) {
          AtPauses(k, 6);
-         k.Pause().Keys("\x1b");  // typed once code 117 is on the screen
+         k.Keys("a\x1b");  // typed ahead with the key of the pause: 117 prints between them
        },
        true, 6, 3, "117", false},
       {"keys typed on a page are taken one a row", reference::ShowExtendedCodes,

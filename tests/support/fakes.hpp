@@ -1,6 +1,7 @@
 // Test doubles for the console's platform: a scripted keyboard, a sound log, a frame counter.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -13,63 +14,88 @@ namespace testing_support {
 // Raised when a screen waits for a key after the script has run out.
 struct ScriptExhausted {};
 
-// Keys typed ahead, in order. A pause mark stands for time passing: keys after it were typed
-// later, so a poll before it sees nothing waiting, and dropping the type-ahead stops at it.
+// Keys typed ahead, in order, on a clock of its own. Keys are typed at the script's time, which
+// only Pause and After move on; the program's time moves only while it waits. So a poll sees the
+// keys typed by the time the program last waited, and a wait moves the clock to its key's time.
 class ScriptedKeys : public console::KeySource {
  public:
+  // How much later a Pause types the keys after it: more than any key window.
+  static constexpr console::Millis kPauseStep{1000};
+  // How long dropping the type-ahead lets pass first.
+  static constexpr console::Millis kDiscardPause{400};
+
   ScriptedKeys() = default;
   ScriptedKeys(std::initializer_list<std::string> keys) {
     for (const auto& k : keys) Type(k);
   }
   // Each character of text is one key; use Type for a two-character extended key.
   ScriptedKeys& Keys(const std::string& text) {
-    for (char c : text) queue_.push_back(std::string(1, c));
+    for (char c : text) Type(std::string(1, c));
     return *this;
   }
   ScriptedKeys& Type(const std::string& key) {
-    queue_.push_back(key);
+    queue_.push_back({key, typing_});
     return *this;
   }
-  ScriptedKeys& Pause() {
-    queue_.push_back(kPause);
+  // The keys after it are typed a second later.
+  ScriptedKeys& Pause() { return After(kPauseStep); }
+  ScriptedKeys& After(console::Millis later) {
+    typing_ += later;
     return *this;
   }
 
   console::KeyText Poll() override {
-    if (queue_.empty()) return {};
-    std::string key = queue_.front();
-    queue_.pop_front();
-    return key == kPause ? std::string() : key;
+    if (queue_.empty() || queue_.front().at > now_) return {};
+    return Take();
   }
   console::KeyText Wait() override {
     ++waits;
-    while (!queue_.empty() && queue_.front() == kPause) queue_.pop_front();
     if (queue_.empty()) throw ScriptExhausted{};
-    std::string key = queue_.front();
-    queue_.pop_front();
-    return key;
+    return Take();
   }
+  console::KeyText WaitUntil(console::Millis deadline) override {
+    if (queue_.empty() || queue_.front().at > deadline) {
+      now_ = std::max(now_, deadline);
+      return {};
+    }
+    return Take();
+  }
+  void RestUntil(console::Millis deadline) override {
+    ++rests;
+    now_ = std::max(now_, deadline);
+  }
+  console::Millis Now() override { return now_; }
   void DiscardTypeAhead() override {
     ++discards;
-    while (!queue_.empty() && queue_.front() != kPause) queue_.pop_front();
+    now_ += kDiscardPause;
+    while (!queue_.empty() && queue_.front().at <= now_) queue_.pop_front();
   }
   std::size_t Left() const { return queue_.size(); }
 
   int waits = 0;
   int discards = 0;
+  int rests = 0;
 
  private:
-  inline static const std::string kPause = std::string("\xff\xffpause", 7);
-  std::deque<std::string> queue_;
+  struct Typed {
+    std::string key;
+    console::Millis at;
+  };
+  console::KeyText Take() {
+    now_ = std::max(now_, queue_.front().at);
+    std::string key = std::move(queue_.front().key);
+    queue_.pop_front();
+    return key;
+  }
+  std::deque<Typed> queue_;
+  console::Millis typing_{0};
+  console::Millis now_{0};
 };
 
-// Keys struck at the pauses of a listing: each comes after more idle polls than a page makes, so
-// the checks of the rows find nothing waiting and the pause takes the key.
+// Keys struck at the pauses of a listing, each a second after the one before, when the page it
+// ends stands on the screen: the checks of the rows find nothing waiting and the pause takes it.
 inline void AtPauses(ScriptedKeys& keys, int count, const std::string& key = " ") {
-  for (int pause = 0; pause < count; ++pause) {
-    for (int poll = 0; poll < 20; ++poll) keys.Pause();
-    keys.Type(key);
-  }
+  for (int pause = 0; pause < count; ++pause) keys.Pause().Type(key);
 }
 
 struct SoundLog : console::Sound {

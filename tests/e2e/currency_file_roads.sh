@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# CURRENCY.DAT as the real program meets it: a name that is not a plain file is refused at once,
+# two copies of the program that save at the same moment keep both their values, and a wait for
+# a file another program holds locked shows what it does and ends on SIGTERM.
+#
+# Usage: currency_file_roads.sh PATH-TO-DORVANTIX
+# shellcheck source=tests/e2e/lib.sh
+. "$(dirname "$0")/lib.sh"
+
+SHIPPED=$(cd "$(dirname "$0")/../.." && pwd)/CURRENCY.DAT
+
+row_is() { [ "$(capture | sed -n "$1p")" = "$2" ]; }
+type_line() {
+  tm send-keys -t "$SESSION" -l "$1"
+  tm send-keys -t "$SESSION" Enter
+}
+
+# A pipe, or a link to an endless device: the editor's load ends in the fatal display at once.
+road_not_a_plain_file() {
+  start_shell 80 25
+  case $1 in
+    pipe) mkfifo "$DIR/CURRENCY.DAT" ;;
+    device) ln -s /dev/zero "$DIR/CURRENCY.DAT" ;;
+  esac
+  start_program
+  tm send-keys -t "$SESSION" h
+  wait_for "the fatal error" screen_has "Path/File access error"
+  sleep 0.5
+  tm send-keys -t "$SESSION" x
+  expect_end 1
+}
+
+# Takes the program in the current session to the confirmation of a new value for a record.
+edit_up_to_confirmation() {
+  start_program
+  tm send-keys -t "$SESSION" h
+  wait_for "the first page" row_is 23 "Edit which or [ENTER] to continue or [-1] to abort?"
+  type_line "$1"
+  wait_for "the edit screen" row_is 6 "Enter value = \$1.00 USA or [ENTER] to abort?"
+  type_line "$2"
+  wait_for "the confirmation" row_is 6 "Correct (y/N)"
+}
+
+road_two_saves_at_once() {
+  local first=$SESSION second=$SESSION-b shared
+  start_shell 80 25
+  shared=$DIR
+  cp "$SHIPPED" "$shared/CURRENCY.DAT"
+  edit_up_to_confirmation 5 1.5
+  SESSION=$second
+  start_shell 80 25
+  # The second copy runs in a directory of its own and reaches the file through a link.
+  ln -s "$shared/CURRENCY.DAT" "$DIR/CURRENCY.DAT"
+  edit_up_to_confirmation 9 2.5
+  # Both answers in one command: the two saves start within a millisecond or so.
+  tm send-keys -t "$first" y \; send-keys -t "$second" y
+  wait_for "the second copy's menu" screen_is "$MENU" "$MENU_CURSOR"
+  exit_program
+  tm kill-session -t "$second"
+  SESSION=$first
+  DIR=$shared
+  wait_for "the first copy's menu" screen_is "$MENU" "$MENU_CURSOR"
+  # The value saved first has lost its blank when the second save read the file back.
+  sed -e '5s/.*/Peso_Argentina,1.5\r/' -e '9s/.*/Euro_Austria,2.5\r/' "$SHIPPED" \
+    >"$WORK/expected-$first"
+  sed -e '5s/, /,/' -e '9s/, /,/' "$DIR/CURRENCY.DAT" >"$WORK/saved-$first"
+  cmp -s "$WORK/saved-$first" "$WORK/expected-$first" ||
+    fail "CURRENCY.DAT lacks one of the two values: $(sed -n '5p;9p' "$DIR/CURRENCY.DAT" | tr -d '\r')"
+  exit_program
+}
+
+# While another program holds the file locked, the editor shows "Loading..." and waits; SIGTERM
+# ends that wait at once, not after the wait has run out.
+road_locked_file() {
+  local pid start elapsed
+  start_shell 80 25
+  cp "$SHIPPED" "$DIR/CURRENCY.DAT"
+  flock "$DIR/CURRENCY.DAT" sleep 30 &
+  local holder=$!
+  start_program
+  tm send-keys -t "$SESSION" h
+  wait_for "Loading... while the file is locked" row_is 1 "Loading..."
+  pid=$(program_pid) || fail "cannot find the program's process"
+  start=${EPOCHREALTIME/./}
+  kill -s TERM "$pid"
+  expect_end 143
+  elapsed=$(((${EPOCHREALTIME/./} - start) / 1000))
+  kill "$holder" 2>/dev/null
+  [ "$elapsed" -lt 2000 ] || fail "SIGTERM ended the wait after ${elapsed} ms"
+}
+
+road pipe road_not_a_plain_file pipe
+road endless-device road_not_a_plain_file device
+road two-saves-at-once road_two_saves_at_once
+road locked-file road_locked_file
+
+finish
