@@ -90,6 +90,26 @@ Taps TapsOf(int from, int to) {
   return taps;
 }
 
+// One row scaled across where no target pixel covers more than two source pixels: a pixel that
+// lies inside one source pixel is copied, one on an edge blends the two.
+template <std::size_t kChannels>
+void AcrossTwoTaps(const Taps& across, const std::uint8_t* in, int left, int right,
+                   std::uint8_t* out) {
+  for (int x = left; x < right; ++x, out += kChannels) {
+    const auto xi = static_cast<std::size_t>(x);
+    const std::uint8_t* from = in + static_cast<std::size_t>(across.first[xi]) * kChannels;
+    if (across.count[xi] == 1) {
+      for (std::size_t c = 0; c < kChannels; ++c) out[c] = from[c];
+      continue;
+    }
+    const std::uint32_t* weight = across.weight.data() + across.offset[xi];
+    for (std::size_t c = 0; c < kChannels; ++c) {
+      out[c] = static_cast<std::uint8_t>(
+          (weight[0] * from[c] + weight[1] * from[kChannels + c] + 32768) >> 16);
+    }
+  }
+}
+
 }  // namespace
 
 void Picture::Resize(int new_width) {
@@ -182,20 +202,30 @@ void ScaleSharp(const PixelRows& source, const PixelRows& target, int bytes_per_
   const int last_row = down.first[last_at] + down.count[last_at] - 1;
   std::vector<std::uint8_t> across_rows(static_cast<std::size_t>(last_row - first_row + 1) *
                                         row_bytes);
+  // Enlarging, a target pixel covers one source pixel or parts of two: those take the short way.
+  bool two_taps = true;
+  for (int x = left; x < right && two_taps; ++x)
+    two_taps = across.count[static_cast<std::size_t>(x)] <= 2;
   for (int row = first_row; row <= last_row; ++row) {
     const std::uint8_t* in = source.data + static_cast<std::size_t>(row) * source.pitch;
     std::uint8_t* out = across_rows.data() + static_cast<std::size_t>(row - first_row) * row_bytes;
-    for (int x = left; x < right; ++x) {
-      const auto xi = static_cast<std::size_t>(x);
-      const std::uint8_t* from = in + static_cast<std::size_t>(across.first[xi]) * channels;
-      const std::uint32_t* weight = across.weight.data() + across.offset[xi];
-      const int count = across.count[xi];
-      for (std::size_t c = 0; c < channels; ++c) {
-        std::uint32_t sum = 32768;
-        for (int k = 0; k < count; ++k) {
-          sum += weight[k] * from[static_cast<std::size_t>(k) * channels + c];
+    if (two_taps && channels == 4) {
+      AcrossTwoTaps<4>(across, in, left, right, out);
+    } else if (two_taps && channels == 3) {
+      AcrossTwoTaps<3>(across, in, left, right, out);
+    } else {
+      for (int x = left; x < right; ++x) {
+        const auto xi = static_cast<std::size_t>(x);
+        const std::uint8_t* from = in + static_cast<std::size_t>(across.first[xi]) * channels;
+        const std::uint32_t* weight = across.weight.data() + across.offset[xi];
+        const int count = across.count[xi];
+        for (std::size_t c = 0; c < channels; ++c) {
+          std::uint32_t sum = 32768;
+          for (int k = 0; k < count; ++k) {
+            sum += weight[k] * from[static_cast<std::size_t>(k) * channels + c];
+          }
+          *out++ = static_cast<std::uint8_t>(sum >> 16);
         }
-        *out++ = static_cast<std::uint8_t>(sum >> 16);
       }
     }
   }
@@ -210,6 +240,15 @@ void ScaleSharp(const PixelRows& source, const PixelRows& target, int bytes_per_
     const int count = down.count[yi];
     if (count == 1) {
       std::memcpy(out, from, row_bytes);
+      continue;
+    }
+    if (count == 2) {
+      const std::uint32_t upper = weight[0];
+      const std::uint32_t lower = weight[1];
+      const std::uint8_t* next = from + row_bytes;
+      for (std::size_t b = 0; b < row_bytes; ++b) {
+        out[b] = static_cast<std::uint8_t>((upper * from[b] + lower * next[b] + 32768) >> 16);
+      }
       continue;
     }
     for (std::size_t b = 0; b < row_bytes; ++b) {

@@ -73,6 +73,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     // The picture is scaled on the processor and handed to the window system as it is: a 3D
     // renderer behind the window surface would wake threads of its own at every blink.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    UseComposeCache();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     initialised_ = true;
     NoteSignalsBeforeSdl();
@@ -344,8 +345,16 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   bool Show() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || !Convert(*surface)) return false;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const Area area = DisplayArea(surface->w, surface->h, settings_.aspect);
+    // Black around the picture: bars above and below it, or to its left and right.
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    SDL_Rect bars[2] = {{0, 0, surface->w, area.y},
+                        {0, area.y + area.height, surface->w, surface->h - area.y - area.height}};
+    if (area.width < surface->w) {
+      bars[0] = {0, 0, area.x, surface->h};
+      bars[1] = {area.x + area.width, 0, surface->w - area.x - area.width, surface->h};
+    }
+    SDL_FillRects(surface, bars, 2, black);
     if (area.width <= 0 || area.height <= 0) return SDL_UpdateWindowSurface(window_) == 0;
     if (!Draw(*surface, area, {0, 0, area.width, area.height})) return false;
     return SDL_UpdateWindowSurface(window_) == 0;

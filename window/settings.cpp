@@ -94,4 +94,28 @@ bool WriteSettings(const std::string& path, const WindowSettings& settings) {
   return false;
 }
 
+void UseComposeCache() {
+  namespace fs = std::filesystem;
+  if (std::getenv("XCOMPOSECACHE") != nullptr) return;
+  const char* home = std::getenv("HOME");
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  std::error_code error;
+  if (home != nullptr && home[0] == '/' &&
+      fs::is_directory(fs::path(home) / ".compose-cache", error)) {
+    return;
+  }
+  fs::path folder;
+  if (cache != nullptr && cache[0] == '/') {
+    folder = cache;
+  } else if (home != nullptr && home[0] == '/') {
+    folder = fs::path(home) / ".cache";
+  } else {
+    return;
+  }
+  folder /= "dorvantix/compose";
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder, error)) return;
+  setenv("XCOMPOSECACHE", folder.c_str(), 0);
+}
+
 }  // namespace window

@@ -31,4 +31,10 @@ WindowSettings ReadSettings(const std::string& path);
 // Writes the file whole (a new file renamed over the old), making its folder; false when it cannot.
 bool WriteSettings(const std::string& path, const WindowSettings& settings);
 
+// Lets libX11 keep its parsed Compose table (the locale's key sequences, thousands of lines that
+// it otherwise reads at every start) in $XDG_CACHE_HOME/dorvantix/compose (~/.cache when unset):
+// sets XCOMPOSECACHE to that folder, made if missing, unless the user has a compose cache already
+// (XCOMPOSECACHE set, or ~/.compose-cache). libX11 keeps no cache for root.
+void UseComposeCache();
+
 }  // namespace window

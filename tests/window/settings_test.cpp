@@ -68,4 +68,28 @@ TEST(SettingsTest, PathFollowsXdgConfigHomeThenHome) {
   saved_home != nullptr ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
 
+TEST(SettingsTest, ComposeCacheGoesToTheCacheFolderUnlessTheUserHasOne) {
+  const fs::path top = fs::temp_directory_path() / ("compose_test_" + std::to_string(getpid()));
+  const char* saved_cache = std::getenv("XDG_CACHE_HOME");
+  const char* saved_home = std::getenv("HOME");
+  const std::string cache = saved_cache != nullptr ? saved_cache : "";
+  const std::string home = saved_home != nullptr ? saved_home : "";
+  setenv("HOME", (top / "home").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (top / "cache").c_str(), 1);
+  unsetenv("XCOMPOSECACHE");
+  window::UseComposeCache();
+  ASSERT_NE(std::getenv("XCOMPOSECACHE"), nullptr);
+  EXPECT_EQ(std::string(std::getenv("XCOMPOSECACHE")), (top / "cache/dorvantix/compose").string());
+  EXPECT_TRUE(fs::is_directory(top / "cache/dorvantix/compose"));
+  // A cache of the user's own is left to libX11.
+  unsetenv("XCOMPOSECACHE");
+  fs::create_directories(top / "home/.compose-cache");
+  window::UseComposeCache();
+  EXPECT_EQ(std::getenv("XCOMPOSECACHE"), nullptr);
+  unsetenv("XCOMPOSECACHE");
+  saved_cache != nullptr ? setenv("XDG_CACHE_HOME", cache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
+  saved_home != nullptr ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+  fs::remove_all(top);
+}
+
 }  // namespace

@@ -182,6 +182,7 @@ class WindowTest : public ::testing::Test {
       setenv("SDL_AUDIODRIVER", "disk", 1);
       setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
       setenv("XDG_CONFIG_HOME", (directory_ / "config").c_str(), 1);
+      setenv("XDG_CACHE_HOME", (directory_ / "cache").c_str(), 1);
       // SDL and Xlib keep some memory until the process ends; the leaks to find are not theirs.
       std::string sanitizer = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
       setenv("ASAN_OPTIONS", sanitizer.append(":detect_leaks=0").c_str(), 1);
