@@ -194,14 +194,16 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     Show();
   }
 
-  // The window's own keys, as PC emulators have them: Alt+Enter and F11 switch full screen, F12
-  // the picture's aspect. The program never sees them.
+  // The window's own keys: Alt+Enter (as PC emulators have it) and F11 switch full screen,
+  // Shift+F11 the picture's aspect. The program never sees them.
   bool WindowKey(const SDL_KeyboardEvent& key) {
     const SDL_Keycode symbol = key.keysym.sym;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    const bool full_screen =
-        symbol == SDLK_F11 || (alt && (symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER));
-    if (!full_screen && symbol != SDLK_F12) return false;
+    const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    const bool aspect = symbol == SDLK_F11 && shift;
+    const bool full_screen = (symbol == SDLK_F11 && !shift) ||
+                             (alt && (symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER));
+    if (!full_screen && !aspect) return false;
     if (key.repeat == 0) full_screen ? ToggleFullScreen() : ToggleAspect();
     return true;
   }

@@ -56,7 +56,8 @@ WindowSettings ParseSettings(const std::string& text) {
 }
 
 std::string SettingsText(const WindowSettings& settings) {
-  std::string text = "# DORVANTIX window: F12 switches the aspect, Alt+Enter or F11 full screen.\n";
+  std::string text =
+      "# DORVANTIX window: Shift+F11 switches the aspect, Alt+Enter or F11 full screen.\n";
   text.append("aspect=").append(settings.aspect == Aspect::Monitor ? "4:3" : "square").append("\n");
   text.append("full-screen=").append(settings.full_screen ? "yes" : "no").append("\n");
   return text;

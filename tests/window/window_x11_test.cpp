@@ -418,11 +418,11 @@ TEST_F(WindowTest, MainMenuFillsTheWindowAt4By3AtEverySize) {
   EXPECT_EQ(AwaitExit(), 130);
 }
 
-TEST_F(WindowTest, F12SwitchesToSquarePixelsAndTheChoiceLasts) {
+TEST_F(WindowTest, ShiftF11SwitchesToSquarePixelsAndTheChoiceLasts) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const console::Frame menu = ModelFrame({});
   EXPECT_EQ(AwaitFrame(menu), "");
-  Type({{XK_F12, ""}});
+  Press(XK_Shift_L, XK_F11);
   EXPECT_EQ(AwaitFrame(menu, nullptr, window::Aspect::SquarePixels), "");
   EXPECT_NE(Settings().find("aspect=square\n"), std::string::npos) << Settings();
   Close();
@@ -435,7 +435,7 @@ TEST_F(WindowTest, F12SwitchesToSquarePixelsAndTheChoiceLasts) {
   EXPECT_EQ(shot.width, 1440);
   EXPECT_EQ(shot.height, 800);
   // And back.
-  Type({{XK_F12, ""}});
+  Press(XK_Shift_L, XK_F11);
   EXPECT_EQ(AwaitFrame(menu), "");
   EXPECT_NE(Settings().find("aspect=4:3\n"), std::string::npos) << Settings();
   Close();
