@@ -1,6 +1,8 @@
 #include "window/pixels.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "console/glyphs.hpp"
 
@@ -29,9 +31,10 @@ constexpr std::array<Rgb, 16> kPcColours = {{
 }};
 
 void RenderPage(const console::Frame& frame, Picture& picture) {
+  picture.Resize(kPageWidth);
   const Rgb colours[2] = {PageColour(0), PageColour(1)};
   for (int y = 0; y < console::kPageHeight; ++y) {
-    for (int x = 0; x < kPictureWidth; ++x) {
+    for (int x = 0; x < kPageWidth; ++x) {
       const Rgb colour = colours[frame.PixelAt(x, y)];
       picture.Set(x, 2 * y, colour);
       picture.Set(x, 2 * y + 1, colour);
@@ -39,7 +42,82 @@ void RenderPage(const console::Frame& frame, Picture& picture) {
   }
 }
 
+// The VGA drew the ninth dot of a cell as the paper, except for the line-drawing codes 192 to 223,
+// whose eighth dot it repeated there so that their lines join the next cell.
+bool RepeatsEighthDot(std::uint8_t code) {
+  return code >= 192 && code <= 223;
+}
+
+// For each target pixel along one axis, the source pixels it covers and how much of it each
+// covers, in 65536ths. Both are laid on a common scale: source pixel j spans [j * to, (j + 1) * to)
+// and target pixel i spans [i * from, (i + 1) * from).
+struct Taps {
+  std::vector<int> first;
+  std::vector<int> count;
+  std::vector<std::uint32_t> weight;  // count[i] entries for target i, from offset[i]
+  std::vector<std::size_t> offset;
+};
+
+Taps TapsOf(int from, int to) {
+  Taps taps;
+  taps.first.resize(static_cast<std::size_t>(to));
+  taps.count.resize(static_cast<std::size_t>(to));
+  taps.offset.resize(static_cast<std::size_t>(to));
+  for (int i = 0; i < to; ++i) {
+    const std::int64_t low = std::int64_t{i} * from;
+    const std::int64_t high = low + from;
+    const int first = static_cast<int>(low / to);
+    const int last = static_cast<int>((high - 1) / to);
+    const std::size_t at = taps.weight.size();
+    std::uint32_t given = 0;
+    for (int j = first; j <= last; ++j) {
+      const std::int64_t overlap =
+          std::min(high, std::int64_t{j + 1} * to) - std::max(low, std::int64_t{j} * to);
+      taps.weight.push_back(static_cast<std::uint32_t>(overlap * 65536 / from));
+      given += taps.weight.back();
+    }
+    // What rounding down left over goes to the largest share, so that every pixel's weights sum
+    // to a whole and an even colour stays exactly itself.
+    const auto largest = static_cast<std::size_t>(
+        std::max_element(taps.weight.begin() + static_cast<std::ptrdiff_t>(at), taps.weight.end()) -
+        taps.weight.begin());
+    taps.weight[largest] += 65536 - given;
+    const auto i_index = static_cast<std::size_t>(i);
+    taps.first[i_index] = first;
+    taps.count[i_index] = last - first + 1;
+    taps.offset[i_index] = at;
+  }
+  return taps;
+}
+
+// One row scaled across where no target pixel covers more than two source pixels: a pixel that
+// lies inside one source pixel is copied, one on an edge blends the two.
+template <std::size_t kChannels>
+void AcrossTwoTaps(const Taps& across, const std::uint8_t* in, int left, int right,
+                   std::uint8_t* out) {
+  for (int x = left; x < right; ++x, out += kChannels) {
+    const auto xi = static_cast<std::size_t>(x);
+    const std::uint8_t* from = in + static_cast<std::size_t>(across.first[xi]) * kChannels;
+    if (across.count[xi] == 1) {
+      for (std::size_t c = 0; c < kChannels; ++c) out[c] = from[c];
+      continue;
+    }
+    const std::uint32_t* weight = across.weight.data() + across.offset[xi];
+    for (std::size_t c = 0; c < kChannels; ++c) {
+      out[c] = static_cast<std::uint8_t>(
+          (weight[0] * from[c] + weight[1] * from[kChannels + c] + 32768) >> 16);
+    }
+  }
+}
+
 }  // namespace
+
+void Picture::Resize(int new_width) {
+  if (width == new_width && height == kPictureHeight) return;
+  width = new_width;
+  height = kPictureHeight;
+  rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
+}
 
 Rgb PcColour(int number) {
   return kPcColours[static_cast<std::size_t>(number & 15)];
@@ -56,13 +134,16 @@ void RenderTextCell(const console::Frame& frame, int row, int column, bool curso
   const Rgb ink = PcColour(cell.foreground);
   const Rgb paper = PcColour(cell.background);
   const bool cursor_here = cursor_shown && frame.cursor_row == row && frame.cursor_column == column;
-  const int left = (column - 1) * 8;
+  const bool repeat = RepeatsEighthDot(cell.code);
+  const int left = (column - 1) * kCellWidth;
   const int top = (row - 1) * kTextCellHeight;
   for (int y = 0; y < kTextCellHeight; ++y) {
     const bool underline = cursor_here && y >= kCursorFirstRow && y < kCursorFirstRow + kCursorRows;
-    const unsigned bits = underline ? 0xFFu : glyph[static_cast<std::size_t>(y)];
-    for (int x = 0; x < 8; ++x) {
-      picture.Set(left + x, top + y, ((bits >> (7 - x)) & 1u) != 0 ? ink : paper);
+    const unsigned eight = glyph[static_cast<std::size_t>(y)];
+    // Nine dots, the ninth the lowest bit.
+    const unsigned bits = underline ? 0x1FFu : (eight << 1) | (repeat ? (eight & 1u) : 0u);
+    for (int x = 0; x < kCellWidth; ++x) {
+      picture.Set(left + x, top + y, ((bits >> (8 - x)) & 1u) != 0 ? ink : paper);
     }
   }
 }
@@ -72,6 +153,7 @@ void Render(const console::Frame& frame, bool cursor_shown, Picture& picture) {
     RenderPage(frame, picture);
     return;
   }
+  picture.Resize(kTextWidth);
   for (int row = 1; row <= console::kRows; ++row) {
     for (int column = 1; column <= console::kColumns; ++column) {
       RenderTextCell(frame, row, column, cursor_shown, picture);
@@ -83,6 +165,126 @@ Picture Render(const console::Frame& frame, bool cursor_shown) {
   Picture picture;
   Render(frame, cursor_shown, picture);
   return picture;
+}
+
+Area DisplayArea(int width, int height, Aspect aspect) {
+  const std::int64_t across = aspect == Aspect::Monitor ? 4 : kTextWidth;
+  const std::int64_t down = aspect == Aspect::Monitor ? 3 : kPictureHeight;
+  Area area;
+  if (std::int64_t{width} * down <= std::int64_t{height} * across) {
+    area.width = width;
+    area.height = static_cast<int>((std::int64_t{width} * down * 2 + across) / (across * 2));
+  } else {
+    area.height = height;
+    area.width = static_cast<int>((std::int64_t{height} * across * 2 + down) / (down * 2));
+  }
+  area.x = (width - area.width) / 2;
+  area.y = (height - area.height) / 2;
+  return area;
+}
+
+void ScaleSharp(const PixelRows& source, const PixelRows& target, int bytes_per_pixel,
+                const Area& part) {
+  const int left = std::max(part.x, 0);
+  const int top = std::max(part.y, 0);
+  const int right = std::min(part.x + part.width, target.width);
+  const int bottom = std::min(part.y + part.height, target.height);
+  if (left >= right || top >= bottom || source.width <= 0 || source.height <= 0) return;
+  const Taps across = TapsOf(source.width, target.width);
+  const Taps down = TapsOf(source.height, target.height);
+  const auto channels = static_cast<std::size_t>(bytes_per_pixel);
+  const auto columns = static_cast<std::size_t>(right - left);
+  const std::size_t row_bytes = columns * channels;
+
+  // Each source row that the part needs, scaled across first.
+  const int first_row = down.first[static_cast<std::size_t>(top)];
+  const auto last_at = static_cast<std::size_t>(bottom - 1);
+  const int last_row = down.first[last_at] + down.count[last_at] - 1;
+  std::vector<std::uint8_t> across_rows(static_cast<std::size_t>(last_row - first_row + 1) *
+                                        row_bytes);
+  // Enlarging, a target pixel covers one source pixel or parts of two: those take the short way.
+  bool two_taps = true;
+  for (int x = left; x < right && two_taps; ++x)
+    two_taps = across.count[static_cast<std::size_t>(x)] <= 2;
+  for (int row = first_row; row <= last_row; ++row) {
+    const std::uint8_t* in = source.data + static_cast<std::size_t>(row) * source.pitch;
+    std::uint8_t* out = across_rows.data() + static_cast<std::size_t>(row - first_row) * row_bytes;
+    if (two_taps && channels == 4) {
+      AcrossTwoTaps<4>(across, in, left, right, out);
+    } else if (two_taps && channels == 3) {
+      AcrossTwoTaps<3>(across, in, left, right, out);
+    } else {
+      for (int x = left; x < right; ++x) {
+        const auto xi = static_cast<std::size_t>(x);
+        const std::uint8_t* from = in + static_cast<std::size_t>(across.first[xi]) * channels;
+        const std::uint32_t* weight = across.weight.data() + across.offset[xi];
+        const int count = across.count[xi];
+        for (std::size_t c = 0; c < channels; ++c) {
+          std::uint32_t sum = 32768;
+          for (int k = 0; k < count; ++k) {
+            sum += weight[k] * from[static_cast<std::size_t>(k) * channels + c];
+          }
+          *out++ = static_cast<std::uint8_t>(sum >> 16);
+        }
+      }
+    }
+  }
+
+  // Then down, a target row repeating its source row where it covers only that one.
+  for (int y = top; y < bottom; ++y) {
+    const auto yi = static_cast<std::size_t>(y);
+    std::uint8_t* out = target.data + yi * target.pitch + static_cast<std::size_t>(left) * channels;
+    const std::uint8_t* from =
+        across_rows.data() + static_cast<std::size_t>(down.first[yi] - first_row) * row_bytes;
+    const std::uint32_t* weight = down.weight.data() + down.offset[yi];
+    const int count = down.count[yi];
+    if (count == 1) {
+      std::memcpy(out, from, row_bytes);
+      continue;
+    }
+    if (count == 2) {
+      const std::uint32_t upper = weight[0];
+      const std::uint32_t lower = weight[1];
+      const std::uint8_t* next = from + row_bytes;
+      for (std::size_t b = 0; b < row_bytes; ++b) {
+        out[b] = static_cast<std::uint8_t>((upper * from[b] + lower * next[b] + 32768) >> 16);
+      }
+      continue;
+    }
+    for (std::size_t b = 0; b < row_bytes; ++b) {
+      std::uint32_t sum = 32768;
+      for (int k = 0; k < count; ++k) {
+        sum += weight[k] * from[static_cast<std::size_t>(k) * row_bytes + b];
+      }
+      out[b] = static_cast<std::uint8_t>(sum >> 16);
+    }
+  }
+}
+
+std::vector<std::uint8_t> ScaledRgb(const Picture& picture, int width, int height) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                3);
+  const PixelRows source{const_cast<std::uint8_t*>(picture.rgb.data()), picture.width,
+                         picture.height, static_cast<std::size_t>(picture.width) * 3};
+  const PixelRows target{rgb.data(), width, height, static_cast<std::size_t>(width) * 3};
+  ScaleSharp(source, target, 3, {0, 0, width, height});
+  return rgb;
+}
+
+Area TouchedArea(const Area& changed, int source_width, int source_height, int target_width,
+                 int target_height) {
+  const auto low = [](int at, int from, int to) {
+    return static_cast<int>(std::int64_t{at} * to / from);
+  };
+  const auto high = [](int at, int from, int to) {
+    return static_cast<int>((std::int64_t{at} * to + from - 1) / from);
+  };
+  Area area;
+  area.x = low(changed.x, source_width, target_width);
+  area.y = low(changed.y, source_height, target_height);
+  area.width = high(changed.x + changed.width, source_width, target_width) - area.x;
+  area.height = high(changed.y + changed.height, source_height, target_height) - area.y;
+  return area;
 }
 
 }  // namespace window

@@ -8,7 +8,7 @@
 namespace window {
 
 bool WritePng(const std::string& path, const Picture& picture, std::string& error) {
-  return WritePng(path, kPictureWidth, kPictureHeight, picture.rgb, error);
+  return WritePng(path, picture.width, picture.height, picture.rgb, error);
 }
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "console/fatal.hpp"
@@ -15,6 +17,7 @@
 #include "console/timer.hpp"
 #include "window/pixels.hpp"
 #include "window/sdl_keys.hpp"
+#include "window/settings.hpp"
 
 namespace window {
 namespace {
@@ -33,6 +36,9 @@ constexpr double kBeepHz = 800.0;
 constexpr double kBeepSeconds = 0.25;
 // Sounds queued beyond this are dropped rather than heard long after their keys.
 constexpr double kMostQueuedSeconds = 0.5;
+// The smallest window: a quarter of the picture's rows still show as rows.
+constexpr int kSmallestWidth = 320;
+constexpr int kSmallestHeight = 200;
 
 // SDL turns SIGINT and SIGTERM alike into its quit event; the signal is noted on the way, so that
 // the run ends with 128 + its number, as on a terminal.
@@ -67,25 +73,31 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     // The picture is scaled on the processor and handed to the window system as it is: a 3D
     // renderer behind the window surface would wake threads of its own at every blink.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    UseComposeCache();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     initialised_ = true;
     NoteSignalsBeforeSdl();
-    const int scale = StartingScale();
-    window_ = SDL_CreateWindow("DORVANTIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+    settings_path_ = SettingsPath();
+    if (settings_path_) settings_ = ReadSettings(*settings_path_);
+    const SDL_Rect size = StartingSize();
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (settings_.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("DORVANTIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, flags);
     if (window_ == nullptr) return false;
-    SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
-    if (!Show()) return false;
-    SDL_StartTextInput();
-    return true;
+    SDL_SetWindowMinimumSize(window_, kSmallestWidth, kSmallestHeight);
+    // The first frame follows at once; the window shows nothing of its own before it.
+    return SDL_GetWindowSurface(window_) != nullptr;
   }
 
   void Close() {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
     if (source_ != nullptr) SDL_FreeSurface(source_);
+    if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     source_ = nullptr;
+    scaled_ = nullptr;
     window_ = nullptr;
     if (initialised_) SDL_Quit();
     initialised_ = false;
@@ -146,6 +158,12 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     Render(frame_, true, picture_);
     converted_ = false;
     Show();
+    // Text input starts once the first frame is on the screen: asking the system for its input
+    // method takes time that the first frame need not wait for, and nobody types before it.
+    if (!text_input_) {
+      SDL_StartTextInput();
+      text_input_ = true;
+    }
   }
 
   void Beep() override { Play(kBeepHz, kBeepSeconds); }
@@ -155,12 +173,53 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   }
 
  private:
-  static int StartingScale() {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  // Twice the picture's rows where the screen has room (the text's dots then whole pixels down),
+  // one and a half or once where it has less.
+  SDL_Rect StartingSize() const {
+    SDL_Rect usable{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &usable);
     // Room for the window's frame and title.
-    const int scale = std::min(usable.w / kPictureWidth, (usable.h - 64) / kPictureHeight);
-    return std::clamp(scale, 1, 2);
+    const int room_width = usable.w;
+    const int room_height = usable.h - 64;
+    SDL_Rect size{0, 0, 0, 0};
+    for (const int height : {2 * kPictureHeight, 3 * kPictureHeight / 2, kPictureHeight}) {
+      const Area area = DisplayArea(4 * height, height, settings_.aspect);
+      size.w = area.width;
+      size.h = height;
+      if (size.w <= room_width && size.h <= room_height) break;
+    }
+    return size;
+  }
+
+  void Save() {
+    if (settings_path_) WriteSettings(*settings_path_, settings_);
+  }
+
+  void ToggleFullScreen() {
+    settings_.full_screen = !settings_.full_screen;
+    SDL_SetWindowFullscreen(window_, settings_.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Save();
+    Show();
+  }
+
+  void ToggleAspect() {
+    settings_.aspect = settings_.aspect == Aspect::Monitor ? Aspect::SquarePixels : Aspect::Monitor;
+    Save();
+    Show();
+  }
+
+  // The window's own keys: Alt+Enter (as PC emulators have it) and F11 switch full screen,
+  // Shift+F11 the picture's aspect. The program never sees them.
+  bool WindowKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode symbol = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+    const bool aspect = symbol == SDLK_F11 && shift;
+    const bool full_screen = (symbol == SDLK_F11 && !shift) ||
+                             (alt && (symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER));
+    if (!full_screen && !aspect) return false;
+    if (key.repeat == 0) full_screen ? ToggleFullScreen() : ToggleAspect();
+    return true;
   }
 
   // Handles the events that come before the deadline, waiting for them; false once it has passed.
@@ -214,6 +273,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       case SDL_QUIT:
         throw console::Ended{QuitStatus()};
       case SDL_KEYDOWN: {
+        if (WindowKey(event.key)) break;
         const KeyPress press = KeyOfPress(event.key.keysym.sym, event.key.keysym.mod);
         if (press.kind == KeyPress::Kind::Interrupt) throw console::Ended{kInterruptedStatus};
         if (press.kind == KeyPress::Kind::Key) keys_.push_back(press.key);
@@ -241,61 +301,118 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     return key;
   }
 
-  // The picture in the window surface's own pixel format, so that showing it only scales.
+  // Whether the surface's pixels are four bytes with a byte a colour, which the scaler fills
+  // directly.
+  static bool ScalesInto(const SDL_Surface& surface) {
+    const SDL_PixelFormat& format = *surface.format;
+    return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
+  }
+
+  // The pixel format the scaler works in: the window surface's own where it can, so that showing
+  // the picture only scales it.
+  static Uint32 ScalingFormat(const SDL_Surface& surface) {
+    return ScalesInto(surface) ? surface.format->format
+                               : static_cast<Uint32>(SDL_PIXELFORMAT_XRGB8888);
+  }
+
   bool Convert(const SDL_Surface& surface) {
-    if (source_ == nullptr || source_->format->format != surface.format->format) {
+    const Uint32 format = ScalingFormat(surface);
+    if (source_ == nullptr || source_->format->format != format || source_->w != picture_.width) {
       if (source_ != nullptr) SDL_FreeSurface(source_);
-      source_ = SDL_CreateRGBSurfaceWithFormat(
-          0, kPictureWidth, kPictureHeight, surface.format->BitsPerPixel, surface.format->format);
+      source_ = SDL_CreateRGBSurfaceWithFormat(0, picture_.width, picture_.height, 32, format);
       if (source_ == nullptr) return false;
-      SDL_SetSurfaceBlendMode(source_, SDL_BLENDMODE_NONE);
       converted_ = false;
     }
     if (!converted_) {
-      converted_ = SDL_ConvertPixels(kPictureWidth, kPictureHeight, SDL_PIXELFORMAT_RGB24,
-                                     picture_.rgb.data(), kPictureWidth * 3,
-                                     source_->format->format, source_->pixels, source_->pitch) == 0;
+      converted_ = SDL_ConvertPixels(picture_.width, picture_.height, SDL_PIXELFORMAT_RGB24,
+                                     picture_.rgb.data(), picture_.width * 3, format,
+                                     source_->pixels, source_->pitch) == 0;
     }
     return converted_;
   }
 
-  // Whole factors only, the picture centred: every PC pixel stays the same size.
-  static SDL_Rect PictureArea(const SDL_Surface& surface) {
-    const int scale = std::max(1, std::min(surface.w / kPictureWidth, surface.h / kPictureHeight));
-    return {(surface.w - kPictureWidth * scale) / 2, (surface.h - kPictureHeight * scale) / 2,
-            kPictureWidth * scale, kPictureHeight * scale};
+  static PixelRows RowsOf(SDL_Surface& surface) {
+    return {static_cast<std::uint8_t*>(surface.pixels), surface.w, surface.h,
+            static_cast<std::size_t>(surface.pitch)};
+  }
+
+  // Where the picture goes in the surface, as pixels the scaler can fill: the surface's own, or
+  // a surface of the picture's size that is then copied in. Null when neither can be had.
+  SDL_Surface* Canvas(SDL_Surface& surface, const Area& area, PixelRows& rows) {
+    if (ScalesInto(surface)) {
+      rows = RowsOf(surface);
+      rows.data +=
+          static_cast<std::size_t>(area.y) * rows.pitch + static_cast<std::size_t>(area.x) * 4;
+      rows.width = area.width;
+      rows.height = area.height;
+      return &surface;
+    }
+    if (scaled_ == nullptr || scaled_->w != area.width || scaled_->h != area.height) {
+      if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
+      scaled_ =
+          SDL_CreateRGBSurfaceWithFormat(0, area.width, area.height, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (scaled_ == nullptr) return nullptr;
+    }
+    rows = RowsOf(*scaled_);
+    return scaled_;
+  }
+
+  // Scales the part (picture area coordinates) of the picture into the surface.
+  bool Draw(SDL_Surface& surface, const Area& area, const Area& part) {
+    PixelRows rows;
+    SDL_Surface* canvas = Canvas(surface, area, rows);
+    if (canvas == nullptr) return false;
+    ScaleSharp(RowsOf(*source_), rows, 4, part);
+    if (canvas != &surface) {
+      SDL_Rect from{part.x, part.y, part.width, part.height};
+      SDL_Rect to{area.x + part.x, area.y + part.y, part.width, part.height};
+      SDL_BlitSurface(canvas, &from, &surface, &to);
+    }
+    return true;
   }
 
   bool Show() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || !Convert(*surface)) return false;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_Rect area = PictureArea(*surface);
-    SDL_BlitScaled(source_, nullptr, surface, &area);
+    const Area area = DisplayArea(surface->w, surface->h, settings_.aspect);
+    // Black around the picture: bars above and below it, or to its left and right.
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    SDL_Rect bars[2] = {{0, 0, surface->w, area.y},
+                        {0, area.y + area.height, surface->w, surface->h - area.y - area.height}};
+    if (area.width < surface->w) {
+      bars[0] = {0, 0, area.x, surface->h};
+      bars[1] = {area.x + area.width, 0, surface->w - area.x - area.width, surface->h};
+    }
+    SDL_FillRects(surface, bars, 2, black);
+    if (area.width <= 0 || area.height <= 0) return SDL_UpdateWindowSurface(window_) == 0;
+    if (!Draw(*surface, area, {0, 0, area.width, area.height})) return false;
     return SDL_UpdateWindowSurface(window_) == 0;
   }
 
-  // Shows one cell again, as the cursor blinks: the rest of the window is left as it is.
+  // Shows one cell again, as the cursor blinks: only the window pixels it touches are drawn.
   void ShowCell(int row, int column) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || source_ == nullptr ||
-        source_->format->format != surface->format->format) {
+    if (surface == nullptr || source_ == nullptr || source_->w != picture_.width ||
+        source_->format->format != ScalingFormat(*surface)) {
       Show();
       return;
     }
-    SDL_Rect cell{(column - 1) * 8, (row - 1) * kTextCellHeight, 8, kTextCellHeight};
+    const Area cell{(column - 1) * kCellWidth, (row - 1) * kTextCellHeight, kCellWidth,
+                    kTextCellHeight};
     const std::size_t first =
-        (static_cast<std::size_t>(cell.y) * kPictureWidth + static_cast<std::size_t>(cell.x)) * 3;
+        (static_cast<std::size_t>(cell.y) * static_cast<std::size_t>(picture_.width) +
+         static_cast<std::size_t>(cell.x)) *
+        3;
     auto* target = static_cast<std::uint8_t*>(source_->pixels) +
                    static_cast<std::size_t>(cell.y) * static_cast<std::size_t>(source_->pitch) +
-                   static_cast<std::size_t>(cell.x) * source_->format->BytesPerPixel;
-    SDL_ConvertPixels(cell.w, cell.h, SDL_PIXELFORMAT_RGB24, picture_.rgb.data() + first,
-                      kPictureWidth * 3, source_->format->format, target, source_->pitch);
-    const SDL_Rect area = PictureArea(*surface);
-    const int scale = area.w / kPictureWidth;
-    SDL_Rect shown{area.x + cell.x * scale, area.y + cell.y * scale, cell.w * scale,
-                   cell.h * scale};
-    SDL_BlitScaled(source_, &cell, surface, &shown);
+                   static_cast<std::size_t>(cell.x) * 4;
+    SDL_ConvertPixels(cell.width, cell.height, SDL_PIXELFORMAT_RGB24, picture_.rgb.data() + first,
+                      picture_.width * 3, source_->format->format, target, source_->pitch);
+    const Area area = DisplayArea(surface->w, surface->h, settings_.aspect);
+    if (area.width <= 0 || area.height <= 0) return;
+    const Area part = TouchedArea(cell, picture_.width, picture_.height, area.width, area.height);
+    if (!Draw(*surface, area, part)) return;
+    SDL_Rect shown{area.x + part.x, area.y + part.y, part.width, part.height};
     SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
   }
 
@@ -342,7 +459,11 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* source_ = nullptr;
+  SDL_Surface* scaled_ = nullptr;
   bool converted_ = false;
+  bool text_input_ = false;
+  std::optional<std::string> settings_path_;
+  WindowSettings settings_;
   console::Frame frame_;
   Picture picture_;
   bool cursor_on_ = true;

@@ -3,6 +3,9 @@
 //
 // Usage: dorvantix-snap KEYS PICTURE.png TEXT.txt
 //
+// The picture is the PC's screen as its 4:3 monitor showed it, at the size the window starts at
+// on a large screen: 1067 x 800, the text screen's 720 x 400 dots scaled as the window scales them.
+//
 // The script's keys are typed one at a time as the program waits for them, as a person types who
 // sees each screen first; a pause that drops keys typed ahead drops none of them. The run stops
 // when the program waits for a key after the last one, or when it ends. CURRENCY.DAT is read from
@@ -23,6 +26,8 @@
 #include "window/png_file.hpp"
 
 namespace {
+
+constexpr int kShownHeight = 2 * window::kPictureHeight;
 
 struct ScriptDone {};
 
@@ -112,7 +117,12 @@ int main(int argc, char** argv) {
   }
   // A fatal error's display waits for a key too, so the script may end on it.
   if (!message.empty()) std::cerr << "dorvantix-snap: fatal error: " << message << "\n";
-  if (!window::WritePng(argv[2], window::Render(last.frame, true), error)) {
+  const window::Picture picture = window::Render(last.frame, true);
+  const window::Area shown =
+      window::DisplayArea(2 * kShownHeight, kShownHeight, window::Aspect::Monitor);
+  const window::Picture scaled{shown.width, shown.height,
+                               window::ScaledRgb(picture, shown.width, shown.height)};
+  if (!window::WritePng(argv[2], scaled, error)) {
     std::cerr << "dorvantix-snap: " << error << "\n";
     return 1;
   }

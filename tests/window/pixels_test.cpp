@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/glyphs.hpp"
 
@@ -20,17 +23,21 @@ std::string Describe(Rgb colour) {
 }
 
 // The first pixel of a text cell that differs from the cell's glyph in its colours (with the
-// cursor's underline on rows 13 and 14 where underlined), or the empty text.
+// cursor's underline on rows 13 and 14 where underlined), or the empty text. The ninth dot is the
+// eighth for the line-drawing codes 192 to 223 and the paper for every other code.
 std::string CellDifference(const Picture& picture, const console::Frame& frame, int row, int column,
                            bool underlined) {
   const console::Cell& cell = frame.at(row, column);
   const console::TallGlyphRows& glyph = console::Glyph8x16(cell.code);
   for (int y = 0; y < 16; ++y) {
     const bool underline = underlined && (y == 13 || y == 14);
-    for (int x = 0; x < 8; ++x) {
-      const bool ink = underline || ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
+    for (int x = 0; x < 9; ++x) {
+      const bool ninth_repeats = cell.code >= 192 && cell.code <= 223;
+      const int dot = x < 8 ? x : ninth_repeats ? 7 : -1;
+      const bool ink =
+          underline || (dot >= 0 && ((glyph[static_cast<std::size_t>(y)] >> (7 - dot)) & 1) != 0);
       const Rgb wanted = PcColour(ink ? cell.foreground : cell.background);
-      const Rgb got = picture.At((column - 1) * 8 + x, (row - 1) * 16 + y);
+      const Rgb got = picture.At((column - 1) * 9 + x, (row - 1) * 16 + y);
       if (got != wanted) {
         std::string where = "row ";
         where.append(std::to_string(row)).append(" column ").append(std::to_string(column));
@@ -70,6 +77,8 @@ TEST(RenderTest, EveryTextCellIsItsGlyphInItsColours) {
   frame.cursor_row = 25;
   frame.cursor_column = 80;
   const Picture picture = window::Render(frame, false);
+  ASSERT_EQ(picture.width, 720);
+  ASSERT_EQ(picture.height, 400);
   for (int row = 1; row <= console::kRows; ++row) {
     for (int column = 1; column <= console::kColumns; ++column) {
       ASSERT_EQ(CellDifference(picture, frame, row, column, false), "");
@@ -109,11 +118,173 @@ TEST(RenderTest, GraphicsPagePixelsAreTwiceAsTallAndShowNoCursor) {
   frame.cursor_row = 1;
   frame.cursor_column = 1;
   const Picture picture = window::Render(frame, true);
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 400);
   for (int y = 0; y < window::kPictureHeight; ++y) {
-    for (int x = 0; x < window::kPictureWidth; ++x) {
+    for (int x = 0; x < window::kPageWidth; ++x) {
       ASSERT_EQ(picture.At(x, y), window::PageColour(frame.PixelAt(x, y / 2)))
           << "pixel " << x << "," << y;
     }
+  }
+}
+
+// The ninth dot of every row of a cell, and the eighth, as '#' ink and '.' paper.
+std::string DotColumn(const Picture& picture, int x) {
+  std::string dots;
+  for (int y = 0; y < 16; ++y) dots.push_back(picture.At(x, y) == PcColour(15) ? '#' : '.');
+  return dots;
+}
+
+TEST(RenderTest, NinthDotJoinsLineDrawingCodesToTheNextCellAndLettersNot) {
+  const struct {
+    int code;
+    bool joins;
+  } cases[] = {
+      {192, true},  {196, true},  {197, true},  {205, true},  {206, true},  {218, true},
+      {219, true},  {223, true},  {179, false}, {191, false}, {176, false}, {177, false},
+      {178, false}, {224, false}, {'H', false}, {'M', false}, {'_', false}, {0, false},
+  };
+  for (const auto& c : cases) {
+    console::Frame frame;
+    for (console::Cell& cell : frame.cells) cell = {static_cast<std::uint8_t>(c.code), 15, 0};
+    const Picture picture = window::Render(frame, false);
+    const std::string eighth = DotColumn(picture, 7);
+    EXPECT_EQ(DotColumn(picture, 8), c.joins ? eighth : "................") << "code " << c.code;
+  }
+  // A horizontal line runs on through the ninth dot into the next cell without a gap; a shade
+  // that reaches its eighth dot does not.
+  console::Frame frame;
+  for (console::Cell& cell : frame.cells) cell = {196, 15, 0};
+  frame.cells[2].code = 177;
+  const Picture picture = window::Render(frame, false);
+  int line_row = -1;
+  for (int y = 0; y < 16 && line_row < 0; ++y) {
+    if (picture.At(0, y) == PcColour(15)) line_row = y;
+  }
+  ASSERT_GE(line_row, 0);
+  for (int x = 0; x < 18; ++x) EXPECT_EQ(picture.At(x, line_row), PcColour(15)) << "dot " << x;
+  EXPECT_NE(DotColumn(picture, 18 + 7), "................");
+  EXPECT_EQ(DotColumn(picture, 18 + 8), "................");
+}
+
+TEST(ScaleTest, DisplayAreaKeepsTheAspectFillsOneWayAndIsCentred) {
+  const struct {
+    int width;
+    int height;
+    window::Aspect aspect;
+    window::Area area;
+  } cases[] = {
+      {1366, 768, window::Aspect::Monitor, {171, 0, 1024, 768}},
+      {1920, 1080, window::Aspect::Monitor, {240, 0, 1440, 1080}},
+      {1067, 800, window::Aspect::Monitor, {0, 0, 1067, 800}},
+      {800, 800, window::Aspect::Monitor, {0, 100, 800, 600}},
+      {1920, 1080, window::Aspect::SquarePixels, {0, 6, 1920, 1067}},
+      {1440, 800, window::Aspect::SquarePixels, {0, 0, 1440, 800}},
+      {1366, 768, window::Aspect::SquarePixels, {0, 4, 1366, 759}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(window::DisplayArea(c.width, c.height, c.aspect), c.area)
+        << c.width << " x " << c.height;
+  }
+}
+
+// A picture of single dots, lines and fields in several colours.
+Picture Pattern() {
+  console::Frame frame;
+  for (int i = 0; i < console::kRows * console::kColumns; ++i) {
+    frame.cells[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 7 % 256),
+                                                static_cast<std::uint8_t>(i % 16),
+                                                static_cast<std::uint8_t>(i / 5 % 8)};
+  }
+  return window::Render(frame, false);
+}
+
+Rgb ScaledAt(const std::vector<std::uint8_t>& rgb, int width, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(x)) *
+                         3;
+  return {rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+TEST(ScaleTest, WholeFactorsRepeatEveryPixelExactly) {
+  const Picture picture = Pattern();
+  for (const auto& [across, down] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}}) {
+    const int width = 720 * across;
+    const int height = 400 * down;
+    const std::vector<std::uint8_t> scaled = window::ScaledRgb(picture, width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(ScaledAt(scaled, width, x, y), picture.At(x / across, y / down))
+            << across << " x " << down << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Scaled to any size, a screen pixel that lies wholly inside one PC pixel is that pixel's colour,
+// and one that straddles an edge lies between its two sides: no pixel is lost, none smeared
+// further than the one pixel on its edge.
+TEST(ScaleTest, OtherSizesBlendOnlyThePixelsOnAnEdge) {
+  const Picture picture = Pattern();
+  for (const auto& [width, height] :
+       {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{987, 740}, std::pair{533, 400}}) {
+    const std::vector<std::uint8_t> scaled = window::ScaledRgb(picture, width, height);
+    int blended_rows = 0;
+    for (int y = 0; y < height; ++y) {
+      const int top = y * 400 / height;
+      const int bottom = ((y + 1) * 400 - 1) / height;
+      blended_rows += top != bottom ? 1 : 0;
+      for (int x = 0; x < width; ++x) {
+        const int left = x * 720 / width;
+        const int right = ((x + 1) * 720 - 1) / width;
+        const Rgb got = ScaledAt(scaled, width, x, y);
+        if (left == right && top == bottom) {
+          ASSERT_EQ(got, picture.At(left, top))
+              << width << " x " << height << " at " << x << "," << y;
+          continue;
+        }
+        // Between the least and the most of the pixels it covers, channel by channel.
+        Rgb low{255, 255, 255};
+        Rgb high{0, 0, 0};
+        for (int sy = top; sy <= bottom; ++sy) {
+          for (int sx = left; sx <= right; ++sx) {
+            const Rgb one = picture.At(sx, sy);
+            low = {std::min(low.red, one.red), std::min(low.green, one.green),
+                   std::min(low.blue, one.blue)};
+            high = {std::max(high.red, one.red), std::max(high.green, one.green),
+                    std::max(high.blue, one.blue)};
+          }
+        }
+        ASSERT_TRUE(got.red >= low.red && got.red <= high.red && got.green >= low.green &&
+                    got.green <= high.green && got.blue >= low.blue && got.blue <= high.blue)
+            << width << " x " << height << " at " << x << "," << y;
+      }
+    }
+    // Rows of the picture land on whole screen rows most of the time.
+    if (height >= 400) {
+      EXPECT_LE(blended_rows, 400) << width << " x " << height;
+    }
+  }
+}
+
+// The blink redraws only the screen pixels its cell touches; they must come out as a whole
+// redraw gives them.
+TEST(ScaleTest, RedrawingTheTouchedPartEqualsRedrawingTheWhole) {
+  Picture picture = Pattern();
+  constexpr int kWidth = 1024;
+  constexpr int kHeight = 768;
+  std::vector<std::uint8_t> screen = window::ScaledRgb(picture, kWidth, kHeight);
+  const window::PixelRows target{screen.data(), kWidth, kHeight, kWidth * 3};
+  for (const auto& [row, column] : {std::pair{1, 1}, std::pair{13, 41}, std::pair{25, 80}}) {
+    const window::Area cell{(column - 1) * 9, (row - 1) * 16, 9, 16};
+    for (int y = cell.y; y < cell.y + cell.height; ++y) {
+      for (int x = cell.x; x < cell.x + cell.width; ++x) picture.Set(x, y, {1, 2, 3});
+    }
+    const window::Area part = window::TouchedArea(cell, 720, 400, kWidth, kHeight);
+    const window::PixelRows source{picture.rgb.data(), 720, 400, 720 * 3};
+    window::ScaleSharp(source, target, 3, part);
+    ASSERT_TRUE(screen == window::ScaledRgb(picture, kWidth, kHeight))
+        << "row " << row << ", column " << column;
   }
 }
 

@@ -54,18 +54,18 @@ class SnapTest : public ::testing::Test {
     return out.str();
   }
 
-  // The picture file's pixels, or an empty picture when it cannot be read as 640 x 400 RGB.
+  // The picture file's pixels as RGB, or an empty picture when it cannot be read.
   window::Picture ReadPicture() const {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     const std::string path = (directory_ / "picture.png").string();
-    window::Picture picture;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {{}};
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {0, 0, {}};
     image.format = PNG_FORMAT_RGB;
-    if (image.width != window::kPictureWidth || image.height != window::kPictureHeight ||
-        png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+    window::Picture picture{static_cast<int>(image.width), static_cast<int>(image.height),
+                            std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
       png_image_free(&image);
-      return {{}};
+      return {0, 0, {}};
     }
     return picture;
   }
@@ -84,6 +84,13 @@ console::Frame ModelFrame(std::initializer_list<std::string> keys) {
   return console.screen.CurrentFrame();
 }
 
+// The window's picture at its starting size on a large screen: 4:3, 800 rows.
+void ExpectMonitorPicture(const window::Picture& picture, const console::Frame& frame) {
+  EXPECT_EQ(picture.width, 1067);
+  ASSERT_EQ(picture.height, 800);
+  EXPECT_TRUE(picture.rgb == window::ScaledRgb(window::Render(frame, true), 1067, 800));
+}
+
 std::string Line(const std::string& text, int row) {
   std::istringstream in(text);
   std::string line;
@@ -97,8 +104,7 @@ TEST_F(SnapTest, PickerSnapshotIsTheWindowsPictureAndTheScreensText) {
   const console::Frame frame = ModelFrame({"i", "1", console::ExtendedKey(console::scan::kRight)});
   ASSERT_EQ(frame.at(4, 45).foreground, console::kHighlightForeground);
   const window::Picture picture = ReadPicture();
-  ASSERT_FALSE(picture.rgb.empty());
-  EXPECT_TRUE(picture.rgb == window::Render(frame, true).rgb);
+  ExpectMonitorPicture(picture, frame);
 
   const std::string text = Read("text.txt");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), console::kRows);
@@ -112,8 +118,7 @@ TEST_F(SnapTest, GraphicsPageSnapshotShowsItsPixelsAndDepictedLetters) {
   const console::Frame frame = ModelFrame({"a"});
   ASSERT_EQ(frame.mode, console::DisplayMode::GraphicsPage);
   const window::Picture picture = ReadPicture();
-  ASSERT_FALSE(picture.rgb.empty());
-  EXPECT_TRUE(picture.rgb == window::Render(frame, true).rgb);
+  ExpectMonitorPicture(picture, frame);
   // Gamma, drawn in strokes, reads as its letter in the text.
   EXPECT_EQ(Line(Read("text.txt"), 3).substr(0, 6), "Γ  γ");
 }

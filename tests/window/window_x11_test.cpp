@@ -65,14 +65,15 @@ console::Frame ModelFrame(const std::vector<Key>& keys) {
   return console.screen.CurrentFrame();
 }
 
-// The window's pixels at the PC's 640 x 400, read back through the whole scale factor.
+// The window's pixels, as read back.
 struct Shot {
   int width = 0;
   int height = 0;
-  int scale = 0;
-  std::vector<window::Rgb> pixels;  // 640 x 400 logical pixels, empty when unreadable
-  bool exact = true;  // every logical pixel a square of scale x scale equal window pixels
-  window::Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y * 640 + x)]; }
+  std::vector<window::Rgb> pixels;  // width x height, empty when unreadable
+  window::Rgb At(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
 };
 
 std::string Describe(window::Rgb colour) {
@@ -82,49 +83,42 @@ std::string Describe(window::Rgb colour) {
   return text;
 }
 
-// The first cell of the text screen whose pixels differ from its glyph in its colours, or the
-// empty text. The cursor's cell may show its underline or not: it blinks.
-std::string TextDifference(const Shot& shot, const console::Frame& frame) {
-  for (int row = 1; row <= console::kRows; ++row) {
-    for (int column = 1; column <= console::kColumns; ++column) {
-      const console::Cell& cell = frame.at(row, column);
-      const console::TallGlyphRows& glyph = console::Glyph8x16(cell.code);
-      const bool cursor = row == frame.cursor_row && column == frame.cursor_column;
-      for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 8; ++x) {
-          const bool ink = ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
-          const window::Rgb want = window::PcColour(ink ? cell.foreground : cell.background);
-          const window::Rgb got = shot.At((column - 1) * 8 + x, (row - 1) * 16 + y);
-          const bool underline =
-              cursor && (y == 13 || y == 14) && got == window::PcColour(cell.foreground);
-          if (got != want && !underline) {
-            std::string where = "row ";
-            where.append(std::to_string(row)).append(", column ").append(std::to_string(column));
-            where.append(", pixel ").append(std::to_string(x)).append(",");
-            where.append(std::to_string(y)).append(": ").append(Describe(got));
-            where.append(" where the glyph of code ").append(std::to_string(cell.code));
-            where.append(" gives ").append(Describe(want));
-            return where;
-          }
-        }
+// The first window pixel that differs from the frame's picture shown at the aspect: the largest
+// area of that aspect centred in the window, the picture scaled into it, black around it. Empty
+// when there is none.
+std::string PictureDifference(const Shot& shot, const window::Picture& picture,
+                              window::Aspect aspect) {
+  const window::Area area = window::DisplayArea(shot.width, shot.height, aspect);
+  const std::vector<std::uint8_t> scaled = window::ScaledRgb(picture, area.width, area.height);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside =
+          x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+      window::Rgb want;
+      if (inside) {
+        const std::size_t at =
+            (static_cast<std::size_t>(y - area.y) * static_cast<std::size_t>(area.width) +
+             static_cast<std::size_t>(x - area.x)) *
+            3;
+        want = {scaled[at], scaled[at + 1], scaled[at + 2]};
+      }
+      if (shot.At(x, y) != want) {
+        std::string where = "window pixel ";
+        where.append(std::to_string(x)).append(",").append(std::to_string(y));
+        where.append(" of ").append(std::to_string(shot.width)).append(" x ");
+        where.append(std::to_string(shot.height)).append(": ").append(Describe(shot.At(x, y)));
+        return where.append(" where ").append(Describe(want)).append(" belongs");
       }
     }
   }
   return {};
 }
 
-std::string PageDifference(const Shot& shot, const console::Frame& frame) {
-  for (int y = 0; y < window::kPictureHeight; ++y) {
-    for (int x = 0; x < window::kPictureWidth; ++x) {
-      const window::Rgb want = window::PageColour(frame.PixelAt(x, y / 2));
-      if (shot.At(x, y) != want) {
-        std::string where = "page pixel ";
-        where.append(std::to_string(x)).append(",").append(std::to_string(y / 2));
-        return where.append(" shows ").append(Describe(shot.At(x, y)));
-      }
-    }
-  }
-  return {};
+// The frame as the window shows it; the cursor blinks, so its cell may show the underline or not.
+std::string FrameDifference(const Shot& shot, const console::Frame& frame, window::Aspect aspect) {
+  const std::string with_cursor = PictureDifference(shot, window::Render(frame, true), aspect);
+  if (with_cursor.empty() || frame.mode == console::DisplayMode::GraphicsPage) return with_cursor;
+  return PictureDifference(shot, window::Render(frame, false), aspect).empty() ? "" : with_cursor;
 }
 
 // A recorded sound: where it starts and how long it lasts in samples, and its frequency.
@@ -181,12 +175,15 @@ class WindowTest : public ::testing::Test {
   }
 
   void Start() {
+    window_ = 0;
     child_ = fork();
     if (child_ == 0) {
       if (chdir(directory_.c_str()) != 0) _exit(126);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("SDL_AUDIODRIVER", "disk", 1);
       setenv("SDL_DISKAUDIOFILE", audio_file_.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (directory_ / "config").c_str(), 1);
+      setenv("XDG_CACHE_HOME", (directory_ / "cache").c_str(), 1);
       // SDL and Xlib keep some memory until the process ends; the leaks to find are not theirs.
       std::string sanitizer = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
       setenv("ASAN_OPTIONS", sanitizer.append(":detect_leaks=0").c_str(), 1);
@@ -264,8 +261,6 @@ class WindowTest : public ::testing::Test {
     if (XGetWindowAttributes(display_, window_, &attributes) == 0) return shot;
     shot.width = attributes.width;
     shot.height = attributes.height;
-    shot.scale = std::min(shot.width / 640, shot.height / 400);
-    if (shot.scale < 1) return shot;
     XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(shot.width),
                               static_cast<unsigned>(shot.height), AllPlanes, ZPixmap);
     if (image == nullptr) return shot;
@@ -279,32 +274,20 @@ class WindowTest : public ::testing::Test {
     };
     // Xvfb's depth 24 keeps a pixel in 32 bits; read those directly, XGetPixel being slow.
     const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
-    const auto colour_at = [&](int x, int y) {
-      unsigned long pixel = 0;
-      if (direct) {
-        std::uint32_t word = 0;
-        std::memcpy(&word, image->data + y * image->bytes_per_line + x * 4, sizeof word);
-        pixel = word;
-      } else {
-        pixel = XGetPixel(image, x, y);
-      }
-      return window::Rgb{channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                         channel(pixel, image->blue_mask)};
-    };
-    const int left = (shot.width - 640 * shot.scale) / 2;
-    const int top = (shot.height - 400 * shot.scale) / 2;
-    shot.pixels.reserve(640 * 400);
-    for (int y = 0; y < 400; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        const window::Rgb colour = colour_at(left + x * shot.scale, top + y * shot.scale);
-        for (int dy = 0; dy < shot.scale && shot.exact; ++dy) {
-          for (int dx = 0; dx < shot.scale; ++dx) {
-            if (colour_at(left + x * shot.scale + dx, top + y * shot.scale + dy) != colour) {
-              shot.exact = false;
-            }
-          }
+    shot.pixels.reserve(static_cast<std::size_t>(shot.width) *
+                        static_cast<std::size_t>(shot.height));
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        unsigned long pixel = 0;
+        if (direct) {
+          std::uint32_t word = 0;
+          std::memcpy(&word, image->data + y * image->bytes_per_line + x * 4, sizeof word);
+          pixel = word;
+        } else {
+          pixel = XGetPixel(image, x, y);
         }
-        shot.pixels.push_back(colour);
+        shot.pixels.push_back({channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                               channel(pixel, image->blue_mask)});
       }
     }
     XDestroyImage(image);
@@ -319,7 +302,6 @@ class WindowTest : public ::testing::Test {
     while (Clock::now() < until) {
       Shot shot = Take();
       found = shot.pixels.empty() ? "the window cannot be read" : difference(shot);
-      if (found.empty() && !shot.exact) found = "pixels are not whole squares";
       if (last != nullptr) *last = shot;
       if (found.empty()) return found;
       std::this_thread::sleep_for(milliseconds(50));
@@ -327,8 +309,15 @@ class WindowTest : public ::testing::Test {
     return found;
   }
 
-  std::string AwaitText(const console::Frame& frame, Shot* last = nullptr) {
-    return AwaitPicture([&](const Shot& shot) { return TextDifference(shot, frame); }, last);
+  std::string AwaitFrame(const console::Frame& frame, Shot* last = nullptr,
+                         window::Aspect aspect = window::Aspect::Monitor) {
+    return AwaitPicture([&](const Shot& shot) { return FrameDifference(shot, frame, aspect); },
+                        last);
+  }
+
+  std::string Settings() const {
+    std::ifstream in(directory_ / "config" / "dorvantix" / "window.conf");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   void Close() {
@@ -386,39 +375,70 @@ class WindowTest : public ::testing::Test {
   fs::path audio_file_;
 };
 
-TEST_F(WindowTest, MainMenuIsItsGlyphsInItsColoursAtEveryWholeScale) {
+TEST_F(WindowTest, MainMenuFillsTheWindowAt4By3AtEverySize) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const console::Frame menu = ModelFrame({});
   Shot shot;
-  EXPECT_EQ(AwaitText(menu, &shot), "");
-  EXPECT_EQ(shot.scale, 2);
-  EXPECT_EQ(shot.width, 1280);
+  EXPECT_EQ(AwaitFrame(menu, &shot), "");
+  // Twice the picture's 400 rows, 4:3, on a screen with room for it.
+  EXPECT_EQ(shot.width, 1067);
   EXPECT_EQ(shot.height, 800);
 
-  // Enlarged, the picture grows by the largest whole factor that fits and stays centred.
-  XMoveResizeWindow(display_, window_, 0, 0, 2000, 1300);
-  XSync(display_, False);
-  EXPECT_EQ(AwaitText(menu, &shot), "");
-  EXPECT_EQ(shot.scale, 3);
-
-  // The cursor blinks: its cell shows the underline, then does not.
-  const int x = (menu.cursor_column - 1) * 8;
-  const int y = (menu.cursor_row - 1) * 16 + 13;
+  // The cursor blinks: its underline shows, then does not.
+  const int x = 1067 * ((menu.cursor_column - 1) * 9 + 4) / 720;
+  const int y = 2 * ((menu.cursor_row - 1) * 16 + 13);
   const window::Rgb ink = window::PcColour(menu.at(menu.cursor_row, menu.cursor_column).foreground);
   bool seen_on = false;
   bool seen_off = false;
   const auto until = Clock::now() + kPatience;
   while (!(seen_on && seen_off) && Clock::now() < until) {
     const Shot now = Take();
-    if (!now.pixels.empty()) (now.At(x, y) == ink ? seen_on : seen_off) = true;
+    if (now.width == 1067 && now.height == 800) (now.At(x, y) == ink ? seen_on : seen_off) = true;
     std::this_thread::sleep_for(milliseconds(40));
   }
   EXPECT_TRUE(seen_on);
   EXPECT_TRUE(seen_off);
   // Blinking redraws that one cell alone, in its place.
-  EXPECT_EQ(AwaitText(menu, &shot), "");
-  EXPECT_EQ(shot.scale, 3);
+  EXPECT_EQ(AwaitFrame(menu), "");
 
+  // Wider, taller, square and smaller than the picture: filled one way, centred the other.
+  for (const auto& [width, height] :
+       {std::pair{2000, 1300}, std::pair{1366, 768}, std::pair{700, 700}, std::pair{500, 300}}) {
+    XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XSync(display_, False);
+    EXPECT_EQ(AwaitPicture([&](const Shot& now) {
+                if (now.width != width || now.height != height) return std::string("resizing");
+                return FrameDifference(now, menu, window::Aspect::Monitor);
+              }),
+              "")
+        << width << " x " << height;
+  }
+
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+}
+
+TEST_F(WindowTest, ShiftF11SwitchesToSquarePixelsAndTheChoiceLasts) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const console::Frame menu = ModelFrame({});
+  EXPECT_EQ(AwaitFrame(menu), "");
+  Press(XK_Shift_L, XK_F11);
+  EXPECT_EQ(AwaitFrame(menu, nullptr, window::Aspect::SquarePixels), "");
+  EXPECT_NE(Settings().find("aspect=square\n"), std::string::npos) << Settings();
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+
+  // The next run starts with square pixels, twice the picture's size: every dot a 2 x 2 square.
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Shot shot;
+  EXPECT_EQ(AwaitFrame(menu, &shot, window::Aspect::SquarePixels), "");
+  EXPECT_EQ(shot.width, 1440);
+  EXPECT_EQ(shot.height, 800);
+  // And back.
+  Press(XK_Shift_L, XK_F11);
+  EXPECT_EQ(AwaitFrame(menu), "");
+  EXPECT_NE(Settings().find("aspect=4:3\n"), std::string::npos) << Settings();
   Close();
   EXPECT_EQ(AwaitExit(), 130);
 }
@@ -429,7 +449,7 @@ TEST_F(WindowTest, PickerHighlightAndAConversionTypedIn) {
   Type(to_picker);
   const console::Frame picker = ModelFrame(to_picker);
   ASSERT_EQ(picker.at(4, 45), (console::Cell{'F', 15, 7}));
-  EXPECT_EQ(AwaitText(picker), "");
+  EXPECT_EQ(AwaitFrame(picker), "");
 
   std::vector<Key> more = {kEnter};
   for (int i = 0; i < 7; ++i) more.push_back(kDown);
@@ -438,7 +458,7 @@ TEST_F(WindowTest, PickerHighlightAndAConversionTypedIn) {
   std::vector<Key> all = to_picker;
   all.insert(all.end(), more.begin(), more.end());
   const console::Frame result = ModelFrame(all);
-  EXPECT_EQ(AwaitText(result), "");
+  EXPECT_EQ(AwaitFrame(result), "");
 
   Press(XK_Control_L, XK_c);
   EXPECT_EQ(AwaitExit(), 130);
@@ -446,17 +466,17 @@ TEST_F(WindowTest, PickerHighlightAndAConversionTypedIn) {
 
 TEST_F(WindowTest, SigtermEndsWithItsOwnStatus) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_EQ(AwaitText(ModelFrame({})), "");
+  EXPECT_EQ(AwaitFrame(ModelFrame({})), "");
   kill(child_, SIGTERM);
   EXPECT_EQ(AwaitExit(), 143);
 }
 
-TEST_F(WindowTest, GreekPageIsItsPixelsTwiceAsTall) {
+TEST_F(WindowTest, GreekPageFillsTheSamePicture) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Type({Letter('a')});
   const console::Frame page = ModelFrame({Letter('a')});
   ASSERT_EQ(page.mode, console::DisplayMode::GraphicsPage);
-  EXPECT_EQ(AwaitPicture([&](const Shot& shot) { return PageDifference(shot, page); }), "");
+  EXPECT_EQ(AwaitFrame(page), "");
   Close();
   EXPECT_EQ(AwaitExit(), 130);
 }
@@ -465,7 +485,7 @@ TEST_F(WindowTest, PickerCursorKeyToneIsOneTickOf100Hz) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const std::vector<Key> keys = {Letter('i'), Letter('1'), kDown};
   Type(keys);
-  EXPECT_EQ(AwaitText(ModelFrame(keys)), "");
+  EXPECT_EQ(AwaitFrame(ModelFrame(keys)), "");
   const Heard tone = AwaitSound();
   Close();
   EXPECT_EQ(AwaitExit(), 130);
@@ -479,12 +499,125 @@ TEST_F(WindowTest, BeepIsAShortBeep) {
   // The conversions menu answers a key it does not know with the beep.
   const std::vector<Key> keys = {Letter('i'), Letter('z')};
   Type(keys);
-  EXPECT_EQ(AwaitText(ModelFrame(keys)), "");
+  EXPECT_EQ(AwaitFrame(ModelFrame(keys)), "");
   const Heard beep = AwaitSound();
   Close();
   EXPECT_EQ(AwaitExit(), 130);
   EXPECT_NEAR(static_cast<double>(beep.length) / 44100.0, 0.25, 0.002);
   EXPECT_NEAR(beep.hz, 800.0, 5.0);
+}
+
+// The window among others on a desktop: a window manager runs on the X server (under_xvfb.sh
+// starts one when asked).
+class WindowManagerTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto until = Clock::now() + kPatience;
+    bool running = false;
+    while (!running && Clock::now() < until) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0;
+      unsigned long after = 0;
+      unsigned char* data = nullptr;
+      running = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                   XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+                items == 1;
+      if (data != nullptr) XFree(data);
+      if (!running) std::this_thread::sleep_for(milliseconds(50));
+    }
+    ASSERT_TRUE(running) << "no window manager: run this with WINDOW_MANAGER=openbox under_xvfb.sh";
+    screen_width_ = DisplayWidth(display_, DefaultScreen(display_));
+    screen_height_ = DisplayHeight(display_, DefaultScreen(display_));
+  }
+
+  void Maximise() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+  }
+
+  int screen_width_ = 0;
+  int screen_height_ = 0;
+};
+
+TEST_F(WindowManagerTest, AltEnterAndF11SwitchFullScreenAndTheProgramNeverSeesThem) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // At the unit picker, an Enter that reached the program would choose the unit.
+  const std::vector<Key> to_picker = {Letter('i'), Letter('1')};
+  Type(to_picker);
+  const console::Frame picker = ModelFrame(to_picker);
+  Shot windowed;
+  ASSERT_EQ(AwaitFrame(picker, &windowed), "");
+  ASSERT_LT(windowed.height, screen_height_);
+
+  Press(XK_Alt_L, XK_Return);
+  Shot full;
+  EXPECT_EQ(AwaitPicture(
+                [&](const Shot& shot) {
+                  if (shot.width != screen_width_ || shot.height != screen_height_) {
+                    return std::string("not full screen: ") + std::to_string(shot.width) + " x " +
+                           std::to_string(shot.height);
+                  }
+                  return FrameDifference(shot, picker, window::Aspect::Monitor);
+                },
+                &full),
+            "");
+  EXPECT_EQ(window::DisplayArea(full.width, full.height, window::Aspect::Monitor).height,
+            screen_height_);
+  EXPECT_NE(Settings().find("full-screen=yes\n"), std::string::npos) << Settings();
+
+  Type({{XK_F11, ""}});
+  EXPECT_EQ(AwaitPicture([&](const Shot& shot) {
+              if (shot.width == screen_width_) return std::string("still full screen");
+              return FrameDifference(shot, picker, window::Aspect::Monitor);
+            }),
+            "");
+  EXPECT_NE(Settings().find("full-screen=no\n"), std::string::npos) << Settings();
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+}
+
+TEST_F(WindowManagerTest, MaximisedTheWindowFillsTheScreensHeightWithA4By3Picture) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const console::Frame menu = ModelFrame({});
+  ASSERT_EQ(AwaitFrame(menu), "");
+  Maximise();
+  Shot shot;
+  EXPECT_EQ(AwaitPicture(
+                [&](const Shot& now) {
+                  if (now.width != screen_width_) return std::string("not maximised");
+                  return FrameDifference(now, menu, window::Aspect::Monitor);
+                },
+                &shot),
+            "");
+  // The window's title takes some of the screen's height; the picture takes all the rest.
+  const window::Area area = window::DisplayArea(shot.width, shot.height, window::Aspect::Monitor);
+  EXPECT_EQ(area.height, shot.height);
+  EXPECT_GT(shot.height, screen_height_ * 9 / 10);
+  EXPECT_NEAR(static_cast<double>(area.width) / area.height, 4.0 / 3.0, 0.002);
+  if (const char* folder = std::getenv("WINDOW_SHOTS"); folder != nullptr) {
+    // For a person to look at: the whole screen, as ImageMagick's import takes it.
+    const std::string command = std::string("import -window root ") + folder + "/maximised-" +
+                                std::to_string(screen_width_) + "x" +
+                                std::to_string(screen_height_) + ".png";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
 }
 
 // Not a check but a measurement, run by hand (bench/README.md): the time from starting the
@@ -497,7 +630,8 @@ TEST_F(WindowTest, DISABLED_MeasureStartUpAndIdleProcessorTime) {
   std::string difference = "no shot";
   while (!difference.empty() && Clock::now() < mapped + kPatience) {
     const Shot shot = Take();
-    difference = shot.pixels.empty() ? "no shot" : TextDifference(shot, menu);
+    difference =
+        shot.pixels.empty() ? "no shot" : FrameDifference(shot, menu, window::Aspect::Monitor);
   }
   ASSERT_EQ(difference, "");
   const auto shown = Clock::now();
@@ -543,7 +677,7 @@ TEST_F(WindowTest, DISABLED_MeasureStartUpAndIdleProcessorTime) {
   idle("at the main menu, the cursor blinking");
   Type({Letter('a')});
   const console::Frame page = ModelFrame({Letter('a')});
-  ASSERT_EQ(AwaitPicture([&](const Shot& shot) { return PageDifference(shot, page); }), "");
+  ASSERT_EQ(AwaitFrame(page), "");
   idle("on the graphics page");
   Close();
   EXPECT_EQ(AwaitExit(), 130);

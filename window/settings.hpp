@@ -1,0 +1,40 @@
+// The window's choices that outlast a run: the picture's shape and full screen, kept in
+// $XDG_CONFIG_HOME/dorvantix/window.conf (~/.config when XDG_CONFIG_HOME is unset).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "window/pixels.hpp"
+
+namespace window {
+
+struct WindowSettings {
+  Aspect aspect = Aspect::Monitor;
+  bool full_screen = false;
+  bool operator==(const WindowSettings&) const = default;
+};
+
+// The settings file's path from the environment, or nothing when there is no place for it (no
+// absolute XDG_CONFIG_HOME and no HOME).
+std::optional<std::string> SettingsPath();
+
+// The settings a file's text gives: lines "aspect=4:3" or "aspect=square", "full-screen=yes" or
+// "full-screen=no"; a line it does not know, or a value it does not know, leaves that setting as
+// it was.
+WindowSettings ParseSettings(const std::string& text);
+std::string SettingsText(const WindowSettings& settings);
+
+// Reads the file, the defaults when it is missing or unreadable; reads no more than a settings
+// file can hold.
+WindowSettings ReadSettings(const std::string& path);
+// Writes the file whole (a new file renamed over the old), making its folder; false when it cannot.
+bool WriteSettings(const std::string& path, const WindowSettings& settings);
+
+// Lets libX11 keep its parsed Compose table (the locale's key sequences, thousands of lines that
+// it otherwise reads at every start) in $XDG_CACHE_HOME/dorvantix/compose (~/.cache when unset):
+// sets XCOMPOSECACHE to that folder, made if missing, unless the user has a compose cache already
+// (XCOMPOSECACHE set, or ~/.compose-cache). libX11 keeps no cache for root.
+void UseComposeCache();
+
+}  // namespace window
