@@ -1,7 +1,5 @@
 #include "terminal/sixel_image.hpp"
 
-#include <sixel.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -130,9 +128,22 @@ Plan PlanFor(int size, const std::vector<Line>& lines) {
   return best;
 }
 
-int AppendTo(char* data, int size, void* text) {
-  static_cast<std::string*>(text)->append(data, static_cast<std::size_t>(size));
-  return size;
+// One colour's sixels of a band, run-length coded: a run of four or more as "!count" and the
+// sixel.
+void AppendRuns(std::string& out, const std::vector<char>& sixels) {
+  for (std::size_t x = 0; x < sixels.size();) {
+    std::size_t end = x;
+    while (end < sixels.size() && sixels[end] == sixels[x]) ++end;
+    const std::size_t count = end - x;
+    if (count >= 4) {
+      out += '!';
+      out += std::to_string(count);
+      out += sixels[x];
+    } else {
+      out.append(count, sixels[x]);
+    }
+    x = end;
+  }
 }
 
 }  // namespace
@@ -196,22 +207,37 @@ std::string SixelOf(const TwoColourImage& image) {
       image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
     return {};
   }
-  std::vector<unsigned char> pixels(image.pixels.begin(), image.pixels.end());
-  for (unsigned char& pixel : pixels) pixel = pixel != 0 ? 1 : 0;
-  std::string text;
-  sixel_dither_t* dither = nullptr;
-  sixel_output_t* output = nullptr;
-  unsigned char palette[] = {0, 0, 0, 255, 255, 255};
-  bool ok = SIXEL_SUCCEEDED(sixel_dither_new(&dither, 2, nullptr)) &&
-            SIXEL_SUCCEEDED(sixel_output_new(&output, AppendTo, &text, nullptr));
-  if (ok) {
-    sixel_dither_set_palette(dither, palette);
-    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    ok = SIXEL_SUCCEEDED(sixel_encode(pixels.data(), image.width, image.height, 1, dither, output));
+  // Pixels that no colour sets are left as they are (the second parameter, 1), square pixels,
+  // colour 0 black and colour 1 white.
+  std::string out = "\033P0;1q\"1;1;" + std::to_string(image.width) + ';' +
+                    std::to_string(image.height) + "#0;2;0;0;0#1;2;100;100;100";
+  std::vector<char> sixels(static_cast<std::size_t>(image.width));
+  for (int top = 0; top < image.height; top += 6) {
+    if (top > 0) out += '-';
+    for (const std::uint8_t colour : {std::uint8_t{1}, std::uint8_t{0}}) {
+      bool any = false;
+      for (int x = 0; x < image.width; ++x) {
+        int bits = 0;
+        for (int k = 0; k < 6 && top + k < image.height; ++k) {
+          const std::uint8_t pixel =
+              image.pixels[static_cast<std::size_t>(top + k) * image.width + x];
+          if ((pixel == kUnpainted ? kUnpainted : pixel != 0 ? 1 : 0) == colour) bits |= 1 << k;
+        }
+        any = any || bits != 0;
+        sixels[static_cast<std::size_t>(x)] = static_cast<char>('?' + bits);
+      }
+      if (!any) continue;
+      out += '#';
+      out += static_cast<char>('0' + colour);
+      // Trailing blank sixels change nothing.
+      while (!sixels.empty() && sixels.back() == '?') sixels.pop_back();
+      AppendRuns(out, sixels);
+      sixels.resize(static_cast<std::size_t>(image.width));
+      out += '$';
+    }
   }
-  if (output != nullptr) sixel_output_unref(output);
-  if (dither != nullptr) sixel_dither_unref(dither);
-  return ok ? text : std::string();
+  out += "\033\\";
+  return out;
 }
 
 bool AttributesShowSixel(const std::vector<int>& attributes) {

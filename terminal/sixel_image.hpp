@@ -7,7 +7,9 @@
 
 namespace terminal {
 
-// A picture of colour numbers 0 (black) and 1 (white), row by row from the top left.
+// A picture of colour numbers 0 (black) and 1 (white), row by row from the top left; a pixel of
+// kUnpainted is left as the terminal shows it.
+inline constexpr std::uint8_t kUnpainted = 2;
 struct TwoColourImage {
   int width = 0;
   int height = 0;
@@ -25,8 +27,8 @@ inline constexpr int kPageCellPixels = 8;
 // pixel columns). Empty when the page is not whole cells.
 TwoColourImage ScaledByCells(const TwoColourImage& page, int cell_width, int cell_height);
 
-// The image as one sixel sequence (DCS ... ST) in black and white, every pixel painted. Empty when
-// it cannot be encoded.
+// The image as one sixel sequence (DCS ... ST) in black and white, every pixel painted but the
+// unpainted ones. Empty when the image is empty or its pixels do not match its size.
 std::string SixelOf(const TwoColourImage& image);
 
 // Whether a device attributes answer says the terminal shows sixel images (attribute 4).

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -481,13 +482,25 @@ void TerminalConsole::DrawImage() {
           static_cast<std::uint8_t>(frame_.PixelAt(x, (first - 1) * console::kCellPixels + y)));
     }
   }
-  const std::string sixel = SixelOf(ScaledByCells(page, cell_width, cell_height));
+  TwoColourImage scaled = ScaledByCells(page, cell_width, cell_height);
+  if (scaled.pixels.empty()) return;
+  // The cursor's cell is left out of the image, so that the terminal's cursor shows in it.
+  const int cursor_line = getcury(curscr);
+  const int cursor_column = getcurx(curscr);
+  if (cursor_line < image_lines && cursor_column < console::kColumns) {
+    for (int y = 0; y < cell_height; ++y) {
+      const auto start = static_cast<std::size_t>(cursor_line * cell_height + y) * scaled.width +
+                         static_cast<std::size_t>(cursor_column * cell_width);
+      std::fill_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(start), cell_width,
+                  kUnpainted);
+    }
+  }
+  const std::string sixel = SixelOf(scaled);
   if (sixel.empty()) return;
   std::string out = "\033[1;1H";
   out += sixel;
   // The cursor back where curses left it, wherever the terminal put it after the image.
-  out += "\033[" + std::to_string(getcury(curscr) + 1) + ';' + std::to_string(getcurx(curscr) + 1) +
-         'H';
+  out += "\033[" + std::to_string(cursor_line + 1) + ';' + std::to_string(cursor_column + 1) + 'H';
   WriteRaw(out);
   image_shown_ = true;
 }
