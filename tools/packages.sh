@@ -18,4 +18,4 @@ install_missing_packages() {
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-setup-linux unifont
   libpng-dev libsdl2-dev)
 TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-setup-linux unifont
-  xvfb xauth libxtst-dev)
+  xvfb xauth libxtst-dev xterm mlterm rxvt-unicode xdotool x11-apps imagemagick)
