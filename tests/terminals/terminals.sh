@@ -39,6 +39,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 CASES=(
   "xterm-vt340-80x25    | xterm -ti vt340 -geometry 80x25            | a  | page"
   "xterm-vt340-80x24    | xterm -ti vt340 -geometry 80x24            | a  | page"
+  "xterm-vt340-no-sixel-scrolling | xterm -ti vt340 -xrm XTerm*sixelScrolling:false -geometry 80x25 | a | page"
   "xterm-vt340-100x30   | xterm -ti vt340 -geometry 100x30           | a  | page"
   "mlterm-80x25         | mlterm -g 80x25                            | a  | page"
   "mlterm-80x24         | mlterm -g 80x24                            | a  | page"
@@ -82,7 +83,8 @@ run_case() {
   local name=$1 command=$2 keys=$3 check=$4
   rm -f "$WORK/size" "$WORK/before.pgm"
   mkdir -p "$WORK/$name"
-  (cd "$WORK/$name" && exec $command -e "$CHECK" probe "$WORK/size" "$BIN") >"$WORK/terminal.log" 2>&1 &
+  # The command is split into words, and never expanded as file names.
+  (set -f && cd "$WORK/$name" && exec $command -e "$CHECK" probe "$WORK/size" "$BIN") >"$WORK/terminal.log" 2>&1 &
   terminal_pid=$!
   within 15 test -s "$WORK/size" || { echo "FAIL $name: the program did not start"; return 1; }
   window=$(timeout 15 xdotool search --sync --onlyvisible --pid "$terminal_pid" 2>/dev/null | head -n 1)
