@@ -35,6 +35,7 @@ done
 export DISPLAY=":$(head -n 1 "$WORK/display")"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+# Konsole is tried where it is installed; its many KDE packages are not installed for the test.
 # name | terminal and its options (TERM as the terminal sets it, unless given) | keys | check
 CASES=(
   "xterm-vt340-80x25    | xterm -ti vt340 -geometry 80x25            | a  | page"
@@ -44,6 +45,8 @@ CASES=(
   "mlterm-80x25         | mlterm -g 80x25                            | a  | page"
   "mlterm-80x24         | mlterm -g 80x24                            | a  | page"
   "xterm-vt340-6px      | xterm -ti vt340 -fn 6x13 -geometry 80x25   | a  | strokes"
+  "konsole-80x25        | konsole --nofork --hide-menubar --hide-tabbar -p TerminalColumns=80 -p TerminalRows=25 | a | page"
+  "konsole-80x24        | konsole --nofork --hide-menubar --hide-tabbar -p TerminalColumns=80 -p TerminalRows=24 | a | page"
 )
 
 # The window as a grey PGM for the checks and a PNG to look at.
@@ -67,12 +70,15 @@ within() {
 shot_holds() {  # CHECK NAME: a fresh shot passes the check
   shoot "$WORK/$2.pgm" "$2" && "$CHECK" "$1" "$WORK/$2.pgm" "$WORK/size" >"$WORK/verdict" 2>&1
 }
-steady() {  # a shot that is not blank and the same as the one before
+steady() {  # a shot that is not blank and has stayed the same for about a second
   shoot "$WORK/now.pgm" menu || return 1
-  local same=1
-  [ -e "$WORK/before.pgm" ] && cmp -s "$WORK/now.pgm" "$WORK/before.pgm" && same=0
+  if [ -e "$WORK/before.pgm" ] && cmp -s "$WORK/now.pgm" "$WORK/before.pgm"; then
+    unchanged=$((unchanged + 1))
+  else
+    unchanged=0
+  fi
   mv "$WORK/now.pgm" "$WORK/before.pgm"
-  [ $same = 0 ] && [ "$(identify -format '%[fx:maxima-minima>0.5]' "$WORK/before.pgm")" = 1 ]
+  [ $unchanged -ge 5 ] && [ "$(identify -format '%[fx:maxima-minima>0.5]' "$WORK/before.pgm")" = 1 ]
 }
 same_as_menu() {
   shoot "$WORK/again.pgm" after && cmp -s "$WORK/again.pgm" "$WORK/menu.pgm"
@@ -82,11 +88,19 @@ ended() { ! kill -0 "$terminal_pid" 2>/dev/null; }
 run_case() {
   local name=$1 command=$2 keys=$3 check=$4
   rm -f "$WORK/size" "$WORK/before.pgm"
+  unchanged=0
   mkdir -p "$WORK/$name"
   # The command is split into words, and never expanded as file names.
-  (set -f && cd "$WORK/$name" && exec $command -e "$CHECK" probe "$WORK/size" "$BIN") >"$WORK/terminal.log" 2>&1 &
+  (set -f && cd "$WORK/$name" && HOME=$WORK/$name XDG_CONFIG_HOME=$WORK/$name/config exec $command -e "$CHECK" probe "$WORK/size" "$BIN") >"$WORK/terminal.log" 2>&1 &
   terminal_pid=$!
   within 15 test -s "$WORK/size" || { echo "FAIL $name: the program did not start"; return 1; }
+  local rows columns
+  read -r rows columns _ <"$WORK/size"
+  if [[ $name =~ ([0-9]+)x([0-9]+) ]] &&
+    [ "$columns x $rows" != "${BASH_REMATCH[1]} x ${BASH_REMATCH[2]}" ]; then
+    echo "FAIL $name: the terminal has $columns x $rows cells"
+    return 1
+  fi
   window=$(timeout 15 xdotool search --sync --onlyvisible --pid "$terminal_pid" 2>/dev/null | head -n 1)
   [ -n "$window" ] || { echo "FAIL $name: no window"; return 1; }
   timeout 10 xdotool windowfocus --sync "$window"
@@ -98,6 +112,7 @@ run_case() {
     sed 's/^/    /' "$WORK/verdict"
     return 1
   fi
+  echo "    $name: $(cat "$WORK/size") (rows, columns, pixels across and down)"
   sed 's/^/    /' "$WORK/verdict"
   if [ "$check" = page ]; then
     # Past the three text pages that follow, back at the main menu: no trace of the image.
@@ -113,6 +128,10 @@ for entry in "${CASES[@]}"; do
   IFS='|' read -r name command keys check <<<"$entry"
   name=$(echo $name) keys=$(echo $keys) check=$(echo $check) command=$(echo $command)
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
+  if ! command -v "${command%% *}" >/dev/null; then
+    echo "skip $name: ${command%% *} is not installed"
+    continue
+  fi
   if run_case "$name" "$command" "$keys" "$check"; then
     echo "ok   $name"
   else
