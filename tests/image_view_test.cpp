@@ -167,6 +167,11 @@ TEST(ImageView, ASixelTerminalGetsThePageInItsCellsClearOfTheBottomLine) {
     int mismatches = 0;
     for (int y = 0; y < expected.height && y < height; ++y) {
       for (int x = 0; x < width && x < expected.width; ++x) {
+        // The cursor's cell is left unpainted, for the terminal's cursor.
+        if (y / c.cell_height == page.cursor_row - 1 &&
+            x / c.cell_width == page.cursor_column - 1) {
+          continue;
+        }
         const int shown = palette[3 * pixels[y * width + x]] > 127 ? 1 : 0;
         if (shown != expected.pixels[static_cast<std::size_t>(y) * expected.width + x]) {
           ++mismatches;

@@ -58,6 +58,13 @@ TEST(SixelImage, DecodesBackToThePixels) {
   }
 }
 
+TEST(SixelImage, UnpaintedPixelsAreLeftAsTheTerminalShowsThem) {
+  // Pixels no colour sets keep what is there; one white pixel in the middle of unpainted ones.
+  TwoColourImage image{3, 6, std::vector<std::uint8_t>(18, terminal::kUnpainted)};
+  image.pixels[7] = 1;
+  EXPECT_EQ(terminal::SixelOf(image), "\x1bP0;1q\"1;1;3;6#0;2;0;0;0#1;2;100;100;100#1?C$\x1b\\");
+}
+
 // One page cell whose eight rows all read `row` ('#' set), scaled to a cell `width` wide; the
 // first row of the result in the same notation.
 std::string ScaledRow(const std::string& row, int width) {
