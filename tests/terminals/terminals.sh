@@ -2,7 +2,8 @@
 # The program in real terminal emulators on a private Xvfb screen: each case starts a terminal of
 # a given size running dorvantix, types keys through XTest, takes screenshots of the window and
 # reads them back with shot_check against the screen model. Installs what it needs first.
-# Usage: terminals.sh PATH-TO-DORVANTIX PATH-TO-SHOT_CHECK [CASE...]
+# Usage: terminals.sh PATH-TO-DORVANTIX PATH-TO-SHOT_CHECK [CASE...] (all but the by-hand ones
+# when none is named)
 # The screenshots stay in ./terminal-shots (PNG), to be looked at.
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -35,7 +36,6 @@ done
 export DISPLAY=":$(head -n 1 "$WORK/display")"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-# Konsole is tried where it is installed; its many KDE packages are not installed for the test.
 # name | terminal and its options (TERM as the terminal sets it, unless given) | keys | check
 CASES=(
   "xterm-vt340-80x25    | xterm -ti vt340 -geometry 80x25            | a  | page"
@@ -45,6 +45,10 @@ CASES=(
   "mlterm-80x25         | mlterm -g 80x25                            | a  | page"
   "mlterm-80x24         | mlterm -g 80x24                            | a  | page"
   "xterm-vt340-6px      | xterm -ti vt340 -fn 6x13 -geometry 80x25   | a  | strokes"
+)
+# Tried by hand only, when named on the command line: konsole needs many KDE packages, which the
+# test does not install, and it lays its window out differently on a busy machine.
+BY_HAND=(
   "konsole-80x25        | konsole --nofork --hide-menubar --hide-tabbar -p TerminalColumns=80 -p TerminalRows=25 | a | page"
   "konsole-80x24        | konsole --nofork --hide-menubar --hide-tabbar -p TerminalColumns=80 -p TerminalRows=24 | a | page"
 )
@@ -124,7 +128,9 @@ run_case() {
 }
 
 failures=0
-for entry in "${CASES[@]}"; do
+entries=("${CASES[@]}")
+[ $# -gt 0 ] && entries+=("${BY_HAND[@]}")
+for entry in "${entries[@]}"; do
   IFS='|' read -r name command keys check <<<"$entry"
   name=$(echo $name) keys=$(echo $keys) check=$(echo $check) command=$(echo $command)
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
