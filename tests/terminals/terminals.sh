@@ -45,6 +45,8 @@ CASES=(
   "mlterm-80x25         | mlterm -g 80x25                            | a  | page"
   "mlterm-80x24         | mlterm -g 80x24                            | a  | page"
   "xterm-vt340-6px      | xterm -ti vt340 -fn 6x13 -geometry 80x25   | a  | strokes"
+  "urxvt-default-colours| urxvt -geometry 80x25                      | -  | cursor"
+  "xterm-8-colours      | xterm -tn xterm -geometry 80x25            | i1 | highlight"
 )
 # Tried by hand only, when named on the command line: konsole needs many KDE packages, which the
 # test does not install, and it lays its window out differently on a busy machine.
