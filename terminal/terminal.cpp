@@ -613,22 +613,44 @@ void TerminalConsole::DrawImage() {
   const int cell_width = size.ws_xpixel / size.ws_col;
   const int cell_height = size.ws_ypixel / size.ws_row;
   if (cell_width <= 0 || cell_height <= 0) return;  // the terminal keeps its pixel size to itself
-  // The page's cell rows that the terminal shows, scaled to the cells they stand in.
+  // A terminal may scroll the whole screen up when an image reaches its bottom line: some move
+  // the cursor to the line below the image, and terminals disagree on what their sixel scrolling
+  // mode means. So the image, counted in whole sixel bands of six pixel rows, always ends above
+  // the bottom line; drawn from the top left, it then never moves the cursor off the screen,
+  // whatever that mode. Page rows below it keep their text form.
   const int rows = std::min(LINES, console::kRows);
   const int first = FirstVisibleRow(frame_, rows);
-  TwoColourImage image{console::kPageWidth, rows * console::kCellPixels, {}};
-  image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      image.pixels.push_back(
+  const int room = (LINES - 1) * cell_height;
+  int image_lines = std::min(rows, LINES - 1);
+  while (image_lines > 0 && (image_lines * cell_height + 5) / 6 * 6 > room) --image_lines;
+  if (image_lines <= 0) return;
+  TwoColourImage page{console::kPageWidth, image_lines * console::kCellPixels, {}};
+  page.pixels.reserve(static_cast<std::size_t>(page.width) * page.height);
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      page.pixels.push_back(
           static_cast<std::uint8_t>(frame_.PixelAt(x, (first - 1) * console::kCellPixels + y)));
     }
   }
-  const std::string sixel = SixelOf(image, console::kColumns * cell_width, rows * cell_height);
+  TwoColourImage scaled = ScaledByCells(page, cell_width, cell_height);
+  if (scaled.pixels.empty()) return;
+  // The cursor's cell is left out of the image, so that the terminal's cursor shows in it.
+  const int cursor_line = getcury(curscr);
+  const int cursor_column = getcurx(curscr);
+  if (cursor_line < image_lines && cursor_column < console::kColumns) {
+    for (int y = 0; y < cell_height; ++y) {
+      const auto start = static_cast<std::size_t>(cursor_line * cell_height + y) * scaled.width +
+                         static_cast<std::size_t>(cursor_column * cell_width);
+      std::fill_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(start), cell_width,
+                  kUnpainted);
+    }
+  }
+  const std::string sixel = SixelOf(scaled);
   if (sixel.empty()) return;
-  std::string out = "\0337\033[1;1H";  // save the cursor curses placed, draw from the top left
+  std::string out = "\033[1;1H";
   out += sixel;
-  out += "\0338";
+  // The cursor back where curses left it, wherever the terminal put it after the image.
+  out += "\033[" + std::to_string(cursor_line + 1) + ';' + std::to_string(cursor_column + 1) + 'H';
   WriteRaw(out);
   image_shown_ = true;
 }

@@ -18,6 +18,7 @@
 #include "console/screen.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "terminal/sixel_image.hpp"
 
 namespace {
 
@@ -25,12 +26,12 @@ using Clock = std::chrono::steady_clock;
 
 class ProgramOnPty {
  public:
-  ProgramOnPty() {
+  explicit ProgramOnPty(int rows = 25, int cell_width = 8, int cell_height = 16) {
     winsize size{};
-    size.ws_row = 25;
+    size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = 80;
-    size.ws_xpixel = 640;  // cells of 8 x 16 pixels
-    size.ws_ypixel = 400;
+    size.ws_xpixel = static_cast<unsigned short>(80 * cell_width);
+    size.ws_ypixel = static_cast<unsigned short>(rows * cell_height);
     directory_ =
         std::filesystem::temp_directory_path() / ("dorvantix-image-" + std::to_string(getpid()));
     std::filesystem::create_directories(directory_);
@@ -115,54 +116,81 @@ console::Frame ModelGreekPage() {
   return {};
 }
 
-TEST(ImageView, ASixelTerminalGetsThePagePixelsScaledToItsCells) {
+TEST(ImageView, ASixelTerminalGetsThePageInItsCellsClearOfTheBottomLine) {
   const console::Frame page = ModelGreekPage();
   ASSERT_EQ(page.mode, console::DisplayMode::GraphicsPage);
-
-  ProgramOnPty program;
-  ASSERT_TRUE(program.ReadUntil("\x1b[c")) << "no device attributes query";
-  program.Send("\x1b[?62;4;22c");  // a VT220 that shows sixel images
-  ASSERT_TRUE(program.ReadUntil("Your selection"));
-  program.ReadUntilQuiet();
-  const std::size_t before = program.Mark();
-  program.Send("a");
-  ASSERT_TRUE(program.ReadUntil("\x1b\\"));  // the image's string terminator
-  program.ReadUntilQuiet();
-
-  std::string written = program.Output().substr(before);
-  const std::size_t start = written.find("\x1bP");
-  const std::size_t end = written.find("\x1b\\", start);
-  ASSERT_NE(start, std::string::npos);
-  std::string sixel = written.substr(start, end + 2 - start);
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int width = 0;
-  int height = 0;
-  int colours = 0;
-  ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
-                                               static_cast<int>(sixel.size()), &pixels, &width,
-                                               &height, &palette, &colours, nullptr)));
-  EXPECT_EQ(width, 640);
-  EXPECT_GE(height, 400);
-  int mismatches = 0;
-  for (int y = 0; y < 400 && y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int shown = palette[3 * pixels[y * width + x]] > 127 ? 1 : 0;
-      if (shown != page.PixelAt(x, y / 2)) ++mismatches;
-    }
-  }
-  std::free(pixels);
-  std::free(palette);
-  EXPECT_EQ(mismatches, 0);
-
-  for (int pause = 0; pause < 4; ++pause) {
-    program.Send(" ");
+  struct Case {
+    int rows, cell_width, cell_height;
+    int image_rows;  // the page rows the image covers: whole sixel bands end above the last line
+  };
+  for (const Case c : {Case{25, 8, 16, 24}, Case{24, 8, 16, 22}, Case{25, 6, 13, 24},
+                       Case{24, 6, 13, 22}, Case{30, 10, 20, 25}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "80 x " << c.rows << ", cells " << c.cell_width << " x " << c.cell_height);
+    ProgramOnPty program(c.rows, c.cell_width, c.cell_height);
+    ASSERT_TRUE(program.ReadUntil("\x1b[c")) << "no device attributes query";
+    program.Send("\x1b[?62;4;22c");  // a VT220 that shows sixel images
+    ASSERT_TRUE(program.ReadUntil("Your selection"));
     program.ReadUntilQuiet();
+    const std::size_t before = program.Mark();
+    program.Send("a");
+    ASSERT_TRUE(program.ReadUntil("\x1b\\"));  // the image's string terminator
+    program.ReadUntilQuiet();
+
+    const std::string written = program.Output().substr(before);
+    const std::size_t start = written.find("\x1bP");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = written.find("\x1b\\", start) + 2;
+    // Drawn from the top left; afterwards the cursor goes back after the pause prompt.
+    EXPECT_EQ(written.substr(start - 6, 6), "\x1b[1;1H");
+    EXPECT_EQ(written.substr(end, 8), "\x1b[22;48H");
+    std::string sixel = written.substr(start, end - start);
+    unsigned char* pixels = nullptr;
+    unsigned char* palette = nullptr;
+    int width = 0;
+    int height = 0;
+    int colours = 0;
+    ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
+                                                 static_cast<int>(sixel.size()), &pixels, &width,
+                                                 &height, &palette, &colours, nullptr)));
+    terminal::TwoColourImage rows{console::kPageWidth, c.image_rows * console::kCellPixels, {}};
+    for (int y = 0; y < rows.height; ++y) {
+      for (int x = 0; x < rows.width; ++x) {
+        rows.pixels.push_back(static_cast<std::uint8_t>(page.PixelAt(x, y)));
+      }
+    }
+    const terminal::TwoColourImage expected =
+        terminal::ScaledByCells(rows, c.cell_width, c.cell_height);
+    EXPECT_EQ(width, expected.width);
+    EXPECT_GE(height, expected.height);
+    EXPECT_LE((height + 5) / 6 * 6, (c.rows - 1) * c.cell_height);
+    int mismatches = 0;
+    for (int y = 0; y < expected.height && y < height; ++y) {
+      for (int x = 0; x < width && x < expected.width; ++x) {
+        // The cursor's cell is left unpainted, for the terminal's cursor.
+        if (y / c.cell_height == page.cursor_row - 1 &&
+            x / c.cell_width == page.cursor_column - 1) {
+          continue;
+        }
+        const int shown = palette[3 * pixels[y * width + x]] > 127 ? 1 : 0;
+        if (shown != expected.pixels[static_cast<std::size_t>(y) * expected.width + x]) {
+          ++mismatches;
+        }
+      }
+    }
+    std::free(pixels);
+    std::free(palette);
+    EXPECT_EQ(mismatches, 0);
+
+    for (int pause = 0; pause < 4; ++pause) {
+      program.Send(" ");
+      program.ReadUntilQuiet();
+    }
+    program.Send("j");
+    ASSERT_TRUE(program.ReadUntil("Are you sure ?"));
+    program.Send("y");
+    EXPECT_EQ(program.Wait(), 0);
   }
-  program.Send("j");
-  ASSERT_TRUE(program.ReadUntil("Are you sure ?"));
-  program.Send("y");
-  EXPECT_EQ(program.Wait(), 0);
 }
 
 TEST(ImageView, ATerminalThatNeverAnswersGetsTheTextView) {

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The program in real terminal emulators on a private Xvfb screen: each case starts a terminal of
+# a given size running dorvantix, types keys through XTest, takes screenshots of the window and
+# reads them back with shot_check against the screen model. Installs what it needs first.
+# Usage: terminals.sh PATH-TO-DORVANTIX PATH-TO-SHOT_CHECK [CASE...] (all but the by-hand ones
+# when none is named)
+# The screenshots stay in ./terminal-shots (PNG), to be looked at.
+set -u
+top=$(cd "$(dirname "$0")/../.." && pwd)
+BIN=$(realpath "$1")
+CHECK=$(realpath "$2")
+shift 2
+
+. "$top/tools/packages.sh"
+install_missing_packages xvfb xauth xterm mlterm rxvt-unicode xdotool x11-apps imagemagick ||
+  { echo "FAIL setup: cannot install the terminals"; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/dorvantix-terminals.XXXXXX")
+SHOTS=$PWD/terminal-shots
+rm -rf "$SHOTS" && mkdir -p "$SHOTS"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+xvfb=$!
+terminal_pid=
+cleanup() {
+  [ -n "$terminal_pid" ] && kill "$terminal_pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+for _ in $(seq 200); do
+  [ -s "$WORK/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$WORK/xvfb.log"; echo "FAIL setup: no Xvfb"; exit 1; }
+  sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# name | terminal and its options (TERM as the terminal sets it, unless given) | keys | check
+CASES=(
+  "xterm-vt340-80x25    | xterm -ti vt340 -geometry 80x25            | a  | page"
+  "xterm-vt340-80x24    | xterm -ti vt340 -geometry 80x24            | a  | page"
+  "xterm-vt340-no-sixel-scrolling | xterm -ti vt340 -xrm XTerm*sixelScrolling:false -geometry 80x25 | a | page"
+  "xterm-vt340-100x30   | xterm -ti vt340 -geometry 100x30           | a  | page"
+  "mlterm-80x25         | mlterm -g 80x25                            | a  | page"
+  "mlterm-80x24         | mlterm -g 80x24                            | a  | page"
+  "xterm-vt340-6px      | xterm -ti vt340 -fn 6x13 -geometry 80x25   | a  | strokes"
+  "urxvt-default-colours| urxvt -geometry 80x25                      | -  | cursor"
+  "xterm-8-colours      | xterm -tn xterm -geometry 80x25            | i1 | highlight"
+)
+# Tried by hand only, when named on the command line: konsole needs many KDE packages, which the
+# test does not install, and it lays its window out differently on a busy machine.
+BY_HAND=(
+  "konsole-80x25        | konsole --nofork --hide-menubar --hide-tabbar -p TerminalColumns=80 -p TerminalRows=25 | a | page"
+  "konsole-80x24        | konsole --nofork --hide-menubar --hide-tabbar -p TerminalColumns=80 -p TerminalRows=24 | a | page"
+)
+
+# The window as a grey PGM for the checks and a PNG to look at.
+shoot() {
+  xwd -id "$window" -silent -nobdrs >"$WORK/shot.xwd" 2>/dev/null &&
+    convert "xwd:$WORK/shot.xwd" -strip -colorspace gray -depth 8 "pgm:$1" &&
+    convert "xwd:$WORK/shot.xwd" "$SHOTS/$2.png"
+}
+
+# Polls until the command holds; never assumes how fast a terminal is.
+within() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+shot_holds() {  # CHECK NAME: a fresh shot passes the check
+  shoot "$WORK/$2.pgm" "$2" && "$CHECK" "$1" "$WORK/$2.pgm" "$WORK/size" >"$WORK/verdict" 2>&1
+}
+steady() {  # a shot that is not blank and has stayed the same for about a second
+  shoot "$WORK/now.pgm" menu || return 1
+  if [ -e "$WORK/before.pgm" ] && cmp -s "$WORK/now.pgm" "$WORK/before.pgm"; then
+    unchanged=$((unchanged + 1))
+  else
+    unchanged=0
+  fi
+  mv "$WORK/now.pgm" "$WORK/before.pgm"
+  [ $unchanged -ge 5 ] && [ "$(identify -format '%[fx:maxima-minima>0.5]' "$WORK/before.pgm")" = 1 ]
+}
+same_as_menu() {
+  shoot "$WORK/again.pgm" after && cmp -s "$WORK/again.pgm" "$WORK/menu.pgm"
+}
+ended() { ! kill -0 "$terminal_pid" 2>/dev/null; }
+
+run_case() {
+  local name=$1 command=$2 keys=$3 check=$4
+  rm -f "$WORK/size" "$WORK/before.pgm"
+  unchanged=0
+  mkdir -p "$WORK/$name"
+  # The command is split into words, and never expanded as file names.
+  (set -f && cd "$WORK/$name" && HOME=$WORK/$name XDG_CONFIG_HOME=$WORK/$name/config exec $command -e "$CHECK" probe "$WORK/size" "$BIN") >"$WORK/terminal.log" 2>&1 &
+  terminal_pid=$!
+  within 15 test -s "$WORK/size" || { echo "FAIL $name: the program did not start"; return 1; }
+  local rows columns
+  read -r rows columns _ <"$WORK/size"
+  if [[ $name =~ ([0-9]+)x([0-9]+) ]] &&
+    [ "$columns x $rows" != "${BASH_REMATCH[1]} x ${BASH_REMATCH[2]}" ]; then
+    echo "FAIL $name: the terminal has $columns x $rows cells"
+    return 1
+  fi
+  window=$(timeout 15 xdotool search --sync --onlyvisible --pid "$terminal_pid" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || { echo "FAIL $name: no window"; return 1; }
+  timeout 10 xdotool windowfocus --sync "$window"
+  within 15 steady || { echo "FAIL $name: the main menu never stood still"; return 1; }
+  mv "$WORK/before.pgm" "$WORK/menu.pgm"
+  [ "$keys" = - ] || xdotool type --delay 50 "$keys"
+  if ! within 10 shot_holds "$check" "$name"; then
+    echo "FAIL $name ($(cat "$WORK/size")): $check"
+    sed 's/^/    /' "$WORK/verdict"
+    return 1
+  fi
+  echo "    $name: $(cat "$WORK/size") (rows, columns, pixels across and down)"
+  sed 's/^/    /' "$WORK/verdict"
+  if [ "$check" = page ]; then
+    # Past the three text pages that follow, back at the main menu: no trace of the image.
+    xdotool type --delay 200 "    "
+    within 10 same_as_menu ||
+      { echo "FAIL $name: the main menu after the page differs from the one before"; return 1; }
+  fi
+  return 0
+}
+
+failures=0
+entries=("${CASES[@]}")
+[ $# -gt 0 ] && entries+=("${BY_HAND[@]}")
+for entry in "${entries[@]}"; do
+  IFS='|' read -r name command keys check <<<"$entry"
+  name=$(echo $name) keys=$(echo $keys) check=$(echo $check) command=$(echo $command)
+  if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
+  if ! command -v "${command%% *}" >/dev/null; then
+    echo "skip $name: ${command%% *} is not installed"
+    continue
+  fi
+  if run_case "$name" "$command" "$keys" "$check"; then
+    echo "ok   $name"
+  else
+    failures=$((failures + 1))
+  fi
+  kill "$terminal_pid" 2>/dev/null
+  wait "$terminal_pid" 2>/dev/null
+  terminal_pid=
+done
+exit $((failures > 0))
