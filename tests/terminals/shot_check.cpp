@@ -4,10 +4,13 @@
 //                                      height) to FILE, then runs PROGRAM in its place
 //   shot_check page SHOT SIZE          the Greek alphabet page stands in its cells, row 1 at the
 //                                      top, the cursor shown after the prompt
+//   shot_check page-letters SHOT SIZE  the same, where the terminal draws no cursor over an image
 //   shot_check strokes SHOT SIZE       each pixel row of the letters holds as many strokes as
 //                                      the page's own row
 //   shot_check cursor SHOT SIZE        the main menu's cursor cell does not look blank
 //   shot_check highlight SHOT SIZE     the picked unit of the Distance list reads clearly
+//   shot_check same SHOT OTHER SIZE    the two shots differ at most within one cell's area: the
+//                                      blinking cursor's
 // SHOT is a binary PGM of the window; SIZE the file probe wrote.  Exit status 0 when the check
 // holds, 1 when it does not.
 //
@@ -131,7 +134,7 @@ int Strokes(const std::vector<bool>& row) {
   return strokes;
 }
 
-int CheckPage(const Gray& shot, const Size& size, bool strokes_only) {
+int CheckPage(const Gray& shot, const Size& size, bool strokes_only, bool cursor_required = true) {
   const console::Frame page = ModelFrame("a");
   if (page.mode != console::DisplayMode::GraphicsPage) return 2;
   const terminal::TwoColourImage expected =
@@ -177,7 +180,7 @@ int CheckPage(const Gray& shot, const Size& size, bool strokes_only) {
   }
   std::printf("cursor cell (row %d, column %d): %d lit pixels\n", page.cursor_row,
               page.cursor_column, lit);
-  return differing == 0 && lit > 0 ? 0 : 1;
+  return differing == 0 && (lit > 0 || !cursor_required) ? 0 : 1;
 }
 
 // The text area's top left: the terminal's border is as wide on every side, and a scroll bar,
@@ -247,6 +250,26 @@ int CheckHighlight(const Gray& shot, const Size& size) {
   return contrast >= 7.0 ? 0 : 1;
 }
 
+// Where a blinking cursor stands, two shots of one screen may differ; anywhere else they may not.
+int CheckSame(const Gray& shot, const Gray& other, const Size& size) {
+  if (shot.width != other.width || shot.height != other.height) return 1;
+  int left = shot.width;
+  int right = -1;
+  int top = shot.height;
+  int bottom = -1;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.at(x, y) == other.at(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return 0;
+  return right - left < size.cell_width && bottom - top < size.cell_height ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,11 +287,20 @@ int main(int argc, char** argv) {
   }
   Gray shot;
   Size size;
+  if (command == "same") {
+    Gray other;
+    if (argc != 5 || !ReadPgm(argv[2], shot) || !ReadPgm(argv[3], other) ||
+        !ReadSize(argv[4], size)) {
+      return 2;
+    }
+    return CheckSame(shot, other, size);
+  }
   if (argc != 4 || !ReadPgm(argv[2], shot) || !ReadSize(argv[3], size)) {
-    std::cerr << "usage: shot_check probe|page|strokes|cursor|highlight ...\n";
+    std::cerr << "usage: shot_check probe|page|strokes|cursor|highlight|same ...\n";
     return 2;
   }
   if (command == "page") return CheckPage(shot, size, false);
+  if (command == "page-letters") return CheckPage(shot, size, false, false);
   if (command == "strokes") return CheckPage(shot, size, true);
   if (command == "cursor") return CheckCursor(shot, size);
   if (command == "highlight") return CheckHighlight(shot, size);

@@ -37,15 +37,18 @@ export DISPLAY=":$(head -n 1 "$WORK/display")"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 # name | terminal and its options (TERM as the terminal sets it, unless given) | keys | check
+# (mlterm 3.9 draws no cursor in a cell that an image has covered, even where the image leaves the
+# cell unpainted: there the page is checked without its cursor.)
 CASES=(
   "xterm-vt340-80x25    | xterm -ti vt340 -geometry 80x25            | a  | page"
   "xterm-vt340-80x24    | xterm -ti vt340 -geometry 80x24            | a  | page"
   "xterm-vt340-no-sixel-scrolling | xterm -ti vt340 -xrm XTerm*sixelScrolling:false -geometry 80x25 | a | page"
   "xterm-vt340-100x30   | xterm -ti vt340 -geometry 100x30           | a  | page"
-  "mlterm-80x25         | mlterm -g 80x25                            | a  | page"
-  "mlterm-80x24         | mlterm -g 80x24                            | a  | page"
+  "mlterm-80x25         | mlterm -g 80x25                            | a  | page-letters"
+  "mlterm-80x24         | mlterm -g 80x24                            | a  | page-letters"
   "xterm-vt340-6px      | xterm -ti vt340 -fn 6x13 -geometry 80x25   | a  | strokes"
   "urxvt-default-colours| urxvt -geometry 80x25                      | -  | cursor"
+  "mlterm-default-colours | mlterm -g 80x25                          | -  | cursor"
   "xterm-8-colours      | xterm -tn xterm -geometry 80x25            | i1 | highlight"
 )
 # Tried by hand only, when named on the command line: konsole needs many KDE packages, which the
@@ -76,9 +79,9 @@ within() {
 shot_holds() {  # CHECK NAME: a fresh shot passes the check
   shoot "$WORK/$2.pgm" "$2" && "$CHECK" "$1" "$WORK/$2.pgm" "$WORK/size" >"$WORK/verdict" 2>&1
 }
-steady() {  # a shot that is not blank and has stayed the same for about a second
+steady() {  # a shot that is not blank and has stayed the same, but for the cursor, for about a second
   shoot "$WORK/now.pgm" menu || return 1
-  if [ -e "$WORK/before.pgm" ] && cmp -s "$WORK/now.pgm" "$WORK/before.pgm"; then
+  if [ -e "$WORK/before.pgm" ] && "$CHECK" same "$WORK/now.pgm" "$WORK/before.pgm" "$WORK/size"; then
     unchanged=$((unchanged + 1))
   else
     unchanged=0
@@ -87,7 +90,7 @@ steady() {  # a shot that is not blank and has stayed the same for about a secon
   [ $unchanged -ge 5 ] && [ "$(identify -format '%[fx:maxima-minima>0.5]' "$WORK/before.pgm")" = 1 ]
 }
 same_as_menu() {
-  shoot "$WORK/again.pgm" after && cmp -s "$WORK/again.pgm" "$WORK/menu.pgm"
+  shoot "$WORK/again.pgm" after && "$CHECK" same "$WORK/again.pgm" "$WORK/menu.pgm" "$WORK/size"
 }
 ended() { ! kill -0 "$terminal_pid" 2>/dev/null; }
 
@@ -120,7 +123,7 @@ run_case() {
   fi
   echo "    $name: $(cat "$WORK/size") (rows, columns, pixels across and down)"
   sed 's/^/    /' "$WORK/verdict"
-  if [ "$check" = page ]; then
+  if [ "$check" = page ] || [ "$check" = page-letters ]; then
     # Past the three text pages that follow, back at the main menu: no trace of the image.
     xdotool type --delay 200 "    "
     within 10 same_as_menu ||
