@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/text.hpp"
+#include "currency/currency_path.hpp"
 
 namespace currency {
 
@@ -61,15 +62,15 @@ class CurrencyFile {
 
 // The first step of a load: a missing file is fatal ("File not found") before anything else of
 // the screen is drawn.
-CurrencyFile OpenCurrencyFile(const std::filesystem::path& file = kCurrencyFileName);
+CurrencyFile OpenCurrencyFile(const std::filesystem::path& file = CurrencyFilePath());
 // The rest of a load: reads the whole file, closes it and returns the table.
 CurrencyTable LoadCurrencyTable(CurrencyFile file);
-CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = kCurrencyFileName);
+CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = CurrencyFilePath());
 
 // Replaces the file with the written form of the table. The new bytes go to a temporary file
 // beside it, reach the disk, and only then take the file's name, so that a save that fails
 // leaves the old file as it was. The file keeps its permissions; a read-only file is refused.
 void SaveCurrencyTable(const CurrencyTable& table,
-                       const std::filesystem::path& file = kCurrencyFileName);
+                       const std::filesystem::path& file = CurrencyFilePath());
 
 }  // namespace currency
