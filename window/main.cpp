@@ -1,12 +1,24 @@
 // DORVANTIX in a window of its own: the same program, shown with the PC's own glyphs, colours and
-// sounds. Reads no arguments and no settings.
+// sounds. Its command line offers --help and --version.
 #include <cstdio>
 #include <string>
 
+#include "currency/currency_path.hpp"
+#include "shell/command_line.hpp"
 #include "shell/run.hpp"
 #include "window/sdl_console.hpp"
 
-int main() {
+namespace {
+
+constexpr shell::Edition kWindowEdition{
+    "dorvantix-window", "in a desktop window with the PC's own glyphs, colours and sounds",
+    "  anywhere         Ctrl-C or closing the window ends at once\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto ended = shell::ReadCommandLine(argc, argv, kWindowEdition)) return *ended;
+  currency::UseUsersCurrencyFile();
   std::string fatal_message;
   const int status = window::RunInWindow(
       [&fatal_message](console::Screen& screen) { return shell::Run(screen, &fatal_message); });
