@@ -13,6 +13,7 @@
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "window/pixels.hpp"
+#include "window/quiet_sound.hpp"
 #include "window/sdl_keys.hpp"
 
 namespace window {
@@ -275,6 +276,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   bool OpenAudio() {
     if (audio_ != 0) return true;
     if (audio_failed_) return false;
+    QuietSoundLibraries();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audio_failed_ = true;
       return false;
