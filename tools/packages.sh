@@ -19,3 +19,6 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-se
   libpng-dev libsdl2-dev)
 TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-setup-linux unifont
   xvfb xauth libxtst-dev)
+# The Debian package (tools/build_deb.sh): dependencies from the binaries, and its checks.
+PACKAGE_PACKAGES=(dpkg-dev file fakeroot gzip)
+PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils man-db xdotool)
