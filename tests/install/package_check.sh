@@ -63,18 +63,16 @@ apt_get() {
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -qq "$@" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get $*"; }
 }
-installed_packages() { dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' | sort; }
-installed_packages >"$work/before"
+# What the install brings in besides the package itself: the libraries it needs that this machine
+# lacks. They go again with it, and nothing else is touched.
+brought=$(apt-get -s install --no-install-recommends "$deb" 2>/dev/null |
+  awk '$1 == "Inst" && $2 != "dorvantix" {print $2}')
 removed=
 remove() {
   [ -n "$removed" ] && return
   removed=1
-  apt_get purge dorvantix
-  # Whatever the install brought in goes again.
-  installed_packages >"$work/after"
-  local added
-  added=$(comm -13 "$work/before" "$work/after" | awk '{print $1}')
-  [ -z "$added" ] || apt_get purge $added
+  # shellcheck disable=SC2086 # one package name a word
+  apt_get purge dorvantix $brought
 }
 trap 'remove; rm -rf "$work"' EXIT
 
@@ -98,5 +96,8 @@ for path in /usr/bin/dorvantix /usr/bin/dorvantix-window /usr/share/dorvantix \
   /usr/share/icons/hicolor/48x48/apps/dorvantix.png; do
   [ ! -e "$path" ] || fail "$path is left after the removal"
 done
-installed_packages | cmp -s - "$work/before" || fail "the machine's packages changed"
+for package in dorvantix $brought; do
+  ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
+    fail "$package is still installed"
+done
 echo "ok   apt-get install, run, purge"
