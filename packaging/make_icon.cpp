@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window edition's icon: the main menu's title box, DORVANTIX framed in double lines (three
 // rows inside instead of two, the name in the middle one, so that the box nearly fills a square),
 // drawn by the window's own renderer on the PC's black and scaled to the desktop's icon sizes.
