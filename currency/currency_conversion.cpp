@@ -13,7 +13,7 @@ namespace currency {
 
 shell::Next CurrencyConversion(console::Screen& screen) {
   // A missing file is reported over the conversions menu, before the screen is cleared.
-  CurrencyFile file = OpenCurrencyFile(kCurrencyFileName, RestOn(screen));
+  CurrencyFile file = OpenCurrencyFile(CurrencyFilePath(), RestOn(screen));
   screen.ClearScreen();
   screen.TabTo(27);
   screen.PrintText("[From]", true);

@@ -10,7 +10,7 @@ class Screen;
 
 namespace currency {
 
-// Reads CURRENCY.DAT from the current directory. Leaving a list leads to the main menu; a
+// Reads the run's CURRENCY.DAT (currency_path.hpp). Leaving a list leads to the main menu; a
 // conversion ends in the conversions menu.
 shell::Next CurrencyConversion(console::Screen& screen);
 

@@ -34,7 +34,7 @@ shell::Next CurrencyEditor(console::Screen& screen) {
   screen.PrintText("Loading...", true);
   // The file may keep the program a while: what it is doing shows meanwhile.
   screen.Present();
-  CurrencyTable table = LoadCurrencyTable(kCurrencyFileName, RestOn(screen));
+  CurrencyTable table = LoadCurrencyTable(CurrencyFilePath(), RestOn(screen));
   screen.ClearScreen();
   screen.PrintText(kHeader, true);
   screen.SetPrintViewport(4, 24);
@@ -65,7 +65,7 @@ shell::Next CurrencyEditor(console::Screen& screen) {
   screen.ClearScreen();
   screen.PrintText("Working...", true);
   screen.Present();
-  SaveCurrencyTable(table, number, kCurrencyFileName, RestOn(screen));
+  SaveCurrencyTable(table, number, CurrencyFilePath(), RestOn(screen));
   return LeaveToMainMenu(screen);
 }
 

@@ -10,7 +10,7 @@ class Screen;
 
 namespace currency {
 
-// Reads CURRENCY.DAT from the current directory; every way out leads to the main menu.
+// Reads the run's CURRENCY.DAT (currency_path.hpp); every way out leads to the main menu.
 shell::Next CurrencyEditor(console::Screen& screen);
 
 }  // namespace currency

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/text.hpp"
+#include "currency/currency_path.hpp"
 
 namespace console {
 class Screen;
@@ -83,11 +84,11 @@ class CurrencyFile {
 // The first step of a load: a missing file is fatal ("File not found") before anything else of
 // the screen is drawn, and so is a name that is not a plain file (a directory, a device, a pipe:
 // "Path/File access error"), found without waiting on it.
-CurrencyFile OpenCurrencyFile(const std::filesystem::path& file = kCurrencyFileName,
+CurrencyFile OpenCurrencyFile(const std::filesystem::path& file = CurrencyFilePath(),
                               const Rest& rest = {});
 // The rest of a load: reads the file, closes it and returns the table.
 CurrencyTable LoadCurrencyTable(CurrencyFile file);
-CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = kCurrencyFileName,
+CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = CurrencyFilePath(),
                                 const Rest& rest = {});
 
 // Saves the record numbered changed: under the file's lock it is written into the file as it
@@ -95,7 +96,7 @@ CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = kCurrencyFil
 // gone is written whole from the table. A read-only file is refused, and the file's bytes stay
 // as they were unless the save completes (see the file's own notes on how).
 void SaveCurrencyTable(const CurrencyTable& table, int changed,
-                       const std::filesystem::path& file = kCurrencyFileName,
+                       const std::filesystem::path& file = CurrencyFilePath(),
                        const Rest& rest = {});
 
 }  // namespace currency

@@ -1,7 +1,11 @@
-// DORVANTIX: reads no arguments and no settings; runs on the terminal it is started in.
+// DORVANTIX: runs on the terminal it is started in; its command line offers --help and --version.
+#include "currency/currency_path.hpp"
+#include "shell/command_line.hpp"
 #include "shell/run.hpp"
 #include "terminal/terminal.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto ended = shell::ReadCommandLine(argc, argv, shell::kTerminalEdition)) return *ended;
+  currency::UseUsersCurrencyFile();
   return terminal::RunOnTerminal(shell::Run);
 }

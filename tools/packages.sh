@@ -20,3 +20,6 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-da
 TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-data
   console-setup-linux unifont xvfb xauth libxtst-dev units openbox
   xterm mlterm rxvt-unicode xdotool x11-apps imagemagick)
+# The Debian package (tools/build_deb.sh): dependencies from the binaries, and its checks.
+PACKAGE_PACKAGES=(dpkg-dev file fakeroot gzip)
+PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils man-db xdotool)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds DORVANTIX and passes its tests: the style check, the whole suite, the whole suite again
-# under the address and undefined-behaviour sanitizers, and a short run of each fuzz target.
+# under the address and undefined-behaviour sanitizers, a short run of each fuzz target, and the
+# Debian package.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/packages.sh"
-install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
+  "${PACKAGE_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== style"
@@ -39,4 +41,7 @@ for fuzzer in key_decoder_fuzz numbers_fuzz currency_file_fuzz; do
     tail -n 1
   rm -rf "$corpus"
 done
+echo "== the Debian package: built, checked, installed and removed again (as root)"
+deb=$("$top/tools/build_deb.sh")
+bash "$top/tests/install/package_check.sh" "$deb"
 echo "== all passed"

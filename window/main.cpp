@@ -1,8 +1,24 @@
 // DORVANTIX in a window of its own: the same program, shown with the PC's own glyphs, colours and
-// sounds. Reads no arguments and no settings.
+// sounds. Its command line offers --help and --version.
+#include "currency/currency_path.hpp"
+#include "shell/command_line.hpp"
 #include "shell/run.hpp"
 #include "window/sdl_console.hpp"
 
-int main() {
+namespace {
+
+constexpr shell::Edition kWindowEdition{
+    "dorvantix-window", "in a desktop window with the PC's own glyphs, colours and sounds",
+    "  anywhere         Ctrl-C or closing the window ends at once\n"
+    "  Alt+Enter, F11   full screen or a window\n"
+    "  Shift+F11        the picture at 4:3, as on the PC's monitor, or in square pixels\n"
+    "                   (both choices are kept in $XDG_CONFIG_HOME/dorvantix/window.conf,\n"
+    "                   ~/.config/dorvantix/window.conf by default)\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto ended = shell::ReadCommandLine(argc, argv, kWindowEdition)) return *ended;
+  currency::UseUsersCurrencyFile();
   return window::RunInWindow(shell::Run);
 }

@@ -16,6 +16,7 @@
 #include "console/screen.hpp"
 #include "console/timer.hpp"
 #include "window/pixels.hpp"
+#include "window/quiet_sound.hpp"
 #include "window/sdl_keys.hpp"
 #include "window/settings.hpp"
 
@@ -419,6 +420,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   bool OpenAudio() {
     if (audio_ != 0) return true;
     if (audio_failed_) return false;
+    QuietSoundLibraries();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audio_failed_ = true;
       return false;

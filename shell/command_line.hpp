@@ -1,0 +1,33 @@
+// The command line, as Unix programs take it: --help and --version print to stdout, anything else
+// is refused in one line on stderr. The program itself reads nothing from it.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// What sets one edition's help apart from the other's.
+struct Edition {
+  std::string_view program;  // its command: "dorvantix"
+  std::string_view shown;    // where it runs, ending the help's first sentence
+  std::string_view keys;     // key lines of its own, after the common ones (each ends in "\n")
+};
+
+inline constexpr Edition kTerminalEdition{
+    "dorvantix", "in the terminal it is started in",
+    "  anywhere         Ctrl-C ends at once; Ctrl-Z suspends\n"};
+
+// The text of --help: usage, the keys in short and where CURRENCY.DAT is looked for.
+std::string HelpText(const Edition& edition);
+// The text of --version: the version and the licence.
+std::string VersionText(const Edition& edition);
+
+// Reads the arguments after the program's name. Returns the exit status when the program is not
+// to run: 0 after --help or --version, 2 after any other argument.
+std::optional<int> ReadCommandLine(int argc, const char* const* argv, const Edition& edition,
+                                   std::FILE* out = stdout, std::FILE* err = stderr);
+
+}  // namespace shell
