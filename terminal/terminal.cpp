@@ -258,7 +258,7 @@ class TerminalConsole final : public console::KeySource,
   void Draw(bool force);
   bool ShowsImages() const;
   // The graphics page as a sixel image over the cells it stands for.
-  void DrawImage();
+  void DrawImage(const Picture& picture);
   void WriteRaw(std::string_view bytes);
   Picture PictureOfFrame() const;
   char32_t DrawnLetterGlyph(char32_t letter) const;
@@ -607,7 +607,7 @@ bool TerminalConsole::ShowsImages() const {
   return attributes && AttributesShowSixel(*attributes);
 }
 
-void TerminalConsole::DrawImage() {
+void TerminalConsole::DrawImage(const Picture& picture) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
   const int cell_width = size.ws_xpixel / size.ws_col;
@@ -635,9 +635,9 @@ void TerminalConsole::DrawImage() {
   TwoColourImage scaled = ScaledByCells(page, cell_width, cell_height);
   if (scaled.pixels.empty()) return;
   // The cursor's cell is left out of the image, so that the terminal's cursor shows in it.
-  const int cursor_line = getcury(curscr);
-  const int cursor_column = getcurx(curscr);
-  if (cursor_line < image_lines && cursor_column < console::kColumns) {
+  const int cursor_line = picture.cursor_row;
+  const int cursor_column = std::min(picture.cursor_column, console::kColumns - 1);
+  if (picture.cursor_shown && cursor_line >= 0 && cursor_line < image_lines && cursor_column >= 0) {
     for (int y = 0; y < cell_height; ++y) {
       const auto start = static_cast<std::size_t>(cursor_line * cell_height + y) * scaled.width +
                          static_cast<std::size_t>(cursor_column * cell_width);
@@ -649,7 +649,7 @@ void TerminalConsole::DrawImage() {
   if (sixel.empty()) return;
   std::string out = "\033[1;1H";
   out += sixel;
-  // The cursor back where curses left it, wherever the terminal put it after the image.
+  // The cursor back where the frame left it, wherever the terminal put it after the image.
   out += "\033[" + std::to_string(cursor_line + 1) + ';' + std::to_string(cursor_column + 1) + 'H';
   WriteRaw(out);
   image_shown_ = true;
@@ -668,7 +668,7 @@ void TerminalConsole::Draw(bool force) {
   if (!too_small && frame_.mode == console::DisplayMode::GraphicsPage && ShowsImages()) {
     // The image is drawn in the colours of the page's blank cells.
     WriteRaw(writer_.SetStyle(StyleOf(0, 0, depth_, frame_.mode)));
-    DrawImage();
+    DrawImage(picture);
   }
   drawn_ = frame_;
   drawn_valid_ = true;
