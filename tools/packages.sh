@@ -19,3 +19,6 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-se
   libpng-dev libsdl2-dev)
 TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-setup-linux unifont
   xvfb xauth libxtst-dev)
+# The web page: emscripten builds it, a headless chromium driven by Selenium tests it.
+WEB_PACKAGES=(emscripten python3)
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)

@@ -1,0 +1,117 @@
+"""The web page in a real browser: headless Chromium loads it from a local server and types the
+program's roads; the text view, the canvas and the saved currency file are read back.
+
+Usage: page_test.py PAGE-FOLDER DORVANTIX-SNAP
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_driver as pd  # noqa: E402
+
+PAGE, SNAP = sys.argv[1], sys.argv[2]
+MAIN_MENU = " j} Exit\n\nYour selection -- >>"
+CONVERSIONS_MENU = "Enter your selection -- >>"
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = pd.serve(PAGE)
+        cls.address = cls.server.__enter__()
+        cls.browser = pd.chromium()
+        cls.driver = cls.browser.__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.__exit__(None, None, None)
+        cls.server.__exit__(None, None, None)
+
+    def setUp(self):
+        self.driver.get(self.address)
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
+
+    def keys(self, *keys):
+        for key in keys:
+            ActionChains(self.driver).send_keys(key).perform()
+
+    def key_then(self, key, wanted, what):
+        self.keys(key)
+        pd.wait_for_text(self.driver, wanted, what)
+
+    def test_unit_conversion_road(self):
+        # Left and Up undo a Right and a Down: every cursor key reaches the picker.
+        self.key_then("i", CONVERSIONS_MENU, "the conversions menu")
+        self.key_then("1", "Inches", "the From list")
+        self.keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_LEFT, Keys.ENTER)
+        pd.wait_for_text(self.driver, "Meters", "the To list")
+        self.keys(*[Keys.ARROW_DOWN] * 8, Keys.ARROW_UP, Keys.ENTER)
+        pd.wait_for_text(self.driver, "FROM Feet TO Meters", "the conversion entry")
+        # Backspace takes back a typed digit.
+        self.keys("1", "5", Keys.BACKSPACE, "0", Keys.ENTER)
+        pd.wait_for_text(self.driver, "3.0480  Meters", "the result")
+        self.key_then(" ", CONVERSIONS_MENU, "the conversions menu again")
+        self.key_then("0", MAIN_MENU, "the main menu again")
+
+    def test_main_menu_is_the_snap_picture(self):
+        with tempfile.TemporaryDirectory() as work:
+            picture = os.path.join(work, "menu.png")
+            subprocess.run([SNAP, "", picture, os.path.join(work, "menu.txt")], cwd=work,
+                           check=True)
+            expected = pd.read_png_rgb(picture)
+        # The cursor blinks on the canvas; the snap picture shows it on.
+        shown = []
+        matched = pd.wait_until(lambda: shown.append(pd.canvas_rgb(self.driver)) or
+                                shown[-1] == expected, timeout=2, step=0.05)
+        if not matched:
+            width, height, pixels = shown[-1]
+            self.assertEqual((width, height), expected[:2], "canvas size")
+            differing = sum(1 for i in range(0, len(pixels), 3)
+                            if pixels[i:i + 3] != expected[2][i:i + 3])
+            self.fail("%d pixels differ from the snap picture" % differing)
+
+    def test_escape_answers_the_exit_confirmation_and_exit_ends_the_page(self):
+        self.key_then("j", "Are you sure ?", "the exit confirmation")
+        self.key_then(Keys.ESCAPE, MAIN_MENU, "the main menu after Escape")
+        self.key_then("j", "Are you sure ?", "the exit confirmation")
+        self.key_then("y", "DORVANTIX has ended.", "the ended state")
+        self.assertEqual(self.driver.execute_script("return document.body.dataset.state"),
+                         "ended")
+        self.driver.find_element(By.ID, "again").click()
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after starting again")
+
+    def test_edited_value_is_kept_across_a_reload(self):
+        canada = "Dollar             Canada                     $     %s"
+        self.key_then("h", "Edit which or [ENTER] to continue", "the currency list")
+        self.key_then("2", "2", "the typed digit")
+        self.keys("8", Keys.ENTER)
+        pd.wait_for_text(self.driver, canada % "1.42", "the edit screen")
+        self.keys("1", ".", "3", Keys.ENTER)
+        pd.wait_for_text(self.driver, "Correct (y/N)", "the confirmation")
+        self.key_then("y", MAIN_MENU, "the main menu after saving")
+        pd.wait_until(lambda: self.driver.execute_script(
+            "return document.body.dataset.saving === undefined"), timeout=5)
+
+        self.driver.refresh()
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after the reload")
+        self.key_then("h", "Edit which or [ENTER] to continue", "the currency list")
+        self.keys("2", "8", Keys.ENTER)
+        pd.wait_for_text(self.driver, canada % "1.30", "the kept value")
+        # The file the page offers for download is the edited one.
+        kept = self.driver.execute_script(
+            "return new TextDecoder().decode(program.FS.readFile('/dorvantix/CURRENCY.DAT'))")
+        self.assertIn("Dollar_Canada, 1.3\r\n", kept)
+        self.keys(Keys.ENTER)
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
+        self.driver.find_element(By.ID, "restore").click()
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
