@@ -42,6 +42,9 @@ class PageTest(unittest.TestCase):
         for key in keys:
             ActionChains(self.driver).send_keys(key).perform()
 
+    def sounds(self):
+        return self.driver.execute_script("return page.sounds")
+
     def key_then(self, key, wanted, what):
         self.keys(key)
         pd.wait_for_text(self.driver, wanted, what)
@@ -49,6 +52,10 @@ class PageTest(unittest.TestCase):
     def test_unit_conversion_road(self):
         # Left and Up undo a Right and a Down: every cursor key reaches the picker.
         self.key_then("i", CONVERSIONS_MENU, "the conversions menu")
+        # Sounds play once a key has come: the menu answers a wrong key with the beep.
+        self.keys("x")
+        self.assertTrue(pd.wait_until(lambda: [800, 0.25, True] in self.sounds(), 2),
+                        self.sounds())
         self.key_then("1", "Inches", "the From list")
         self.keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_LEFT, Keys.ENTER)
         pd.wait_for_text(self.driver, "Meters", "the To list")
@@ -57,6 +64,9 @@ class PageTest(unittest.TestCase):
         # Backspace takes back a typed digit.
         self.keys("1", "5", Keys.BACKSPACE, "0", Keys.ENTER)
         pd.wait_for_text(self.driver, "3.0480  Meters", "the result")
+        # The picker's moves sound the 100 Hz tone for one clock tick.
+        self.assertTrue(any(f == 100 and abs(t - 65536 / 1193180) < 1e-9 and played
+                            for f, t, played in self.sounds()), self.sounds())
         self.key_then(" ", CONVERSIONS_MENU, "the conversions menu again")
         self.key_then("0", MAIN_MENU, "the main menu again")
 
