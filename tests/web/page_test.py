@@ -16,7 +16,7 @@ from selenium.webdriver.common.keys import Keys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_driver as pd  # noqa: E402
 
-PAGE, SNAP = sys.argv[1], sys.argv[2]
+PAGE, SNAP = sys.argv[1], os.path.abspath(sys.argv[2])
 MAIN_MENU = " j} Exit\n\nYour selection -- >>"
 CONVERSIONS_MENU = "Enter your selection -- >>"
 
@@ -70,12 +70,14 @@ class PageTest(unittest.TestCase):
         self.key_then(" ", CONVERSIONS_MENU, "the conversions menu again")
         self.key_then("0", MAIN_MENU, "the main menu again")
 
-    def test_main_menu_is_the_snap_picture(self):
+    def snap_picture(self, script):
         with tempfile.TemporaryDirectory() as work:
-            picture = os.path.join(work, "menu.png")
-            subprocess.run([SNAP, "", picture, os.path.join(work, "menu.txt")], cwd=work,
+            picture = os.path.join(work, "snap.png")
+            subprocess.run([SNAP, script, picture, os.path.join(work, "snap.txt")], cwd=work,
                            check=True)
-            expected = pd.read_png_rgb(picture)
+            return pd.read_png_rgb(picture)
+
+    def assert_canvas_is(self, expected):
         # The cursor blinks on the canvas; the snap picture shows it on.
         shown = []
         matched = pd.wait_until(lambda: shown.append(pd.canvas_rgb(self.driver)) or
@@ -86,6 +88,34 @@ class PageTest(unittest.TestCase):
             differing = sum(1 for i in range(0, len(pixels), 3)
                             if pixels[i:i + 3] != expected[2][i:i + 3])
             self.fail("%d pixels differ from the snap picture" % differing)
+
+    def test_main_menu_is_the_snap_picture(self):
+        self.assert_canvas_is(self.snap_picture(""))
+
+    def test_every_reference_screen_runs_to_its_end(self):
+        headings = {"a": "alpha", "b": "AWG", "c": "Hexidecimal", "d": "Start of heading",
+                    "e": "SPACE", "f": "IBM ASCII", "g": "Pronunciation"}
+        for letter, heading in headings.items():
+            self.key_then(letter, heading, "the screen of key " + letter)
+            if letter == "a":
+                # The graphics page, with its drawn letters, as dorvantix-snap draws it.
+                self.assert_canvas_is(self.snap_picture("a"))
+            for _ in range(40):
+                shown = pd.screen_text(self.driver)
+                if MAIN_MENU in shown:
+                    break
+                self.keys(" ")
+                self.assertTrue(pd.wait_until(lambda: pd.screen_text(self.driver) != shown, 3),
+                                "a key at the pause of screen %s changed nothing" % letter)
+            pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after screen " + letter)
+
+    def test_temperatures_and_the_currency_conversion_open(self):
+        self.key_then("i", CONVERSIONS_MENU, "the conversions menu")
+        self.key_then("7", "Temperature conversions", "the temperature menu")
+        self.key_then("4", CONVERSIONS_MENU, "the conversions menu again")
+        self.key_then("9", "[FROM] or [ENTER] for next page", "the currency list")
+        self.keys("-", "1", Keys.ENTER)
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after aborting")
 
     def test_escape_answers_the_exit_confirmation_and_exit_ends_the_page(self):
         self.key_then("j", "Are you sure ?", "the exit confirmation")
