@@ -81,7 +81,6 @@ def main():
             else:
                 latencies.append(drawn)
                 frames.append(watch["frame"] - watch["key"])
-                if drawn > 20: print("slow", key, watch)
 
         for _ in range(args.runs):
             timed("j", "Are you sure ?")
