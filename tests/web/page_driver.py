@@ -2,6 +2,7 @@
 
 Shared by the page's browser test and its benchmark. Only the loopback interface is used.
 """
+import base64
 import contextlib
 import functools
 import http.server
@@ -15,7 +16,6 @@ import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 
@@ -73,10 +73,6 @@ def wait_for_text(driver, wanted, what, timeout=10):
                              % (what, wanted, screen_text(driver)))
 
 
-def page_body(driver):
-    return driver.find_element(By.TAG_NAME, "body")
-
-
 def canvas_rgb(driver):
     """The canvas's pixels as (width, height, RGB bytes)."""
     width, height, data = driver.execute_script("""
@@ -87,7 +83,6 @@ def canvas_rgb(driver):
           text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
         }
         return [canvas.width, canvas.height, btoa(text)];""")
-    import base64
     return width, height, base64.b64decode(data)
 
 
