@@ -109,6 +109,27 @@ class PageTest(unittest.TestCase):
                                 "a key at the pause of screen %s changed nothing" % letter)
             pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after screen " + letter)
 
+    def test_typed_numbers_read_as_in_dorvantix_snap(self):
+        # Too large for the program, beyond 18 digits, too small for a double, the smallest one.
+        for number in ("1E999", "123456789012345678901234", "1E-400", "4.9E-324"):
+            with tempfile.TemporaryDirectory() as work:
+                text = os.path.join(work, "snap.txt")
+                subprocess.run([SNAP, "i1<Right><Enter><Enter>%s<Enter>" % number,
+                                os.path.join(work, "snap.png"), text], cwd=work, check=True)
+                with open(text, encoding="utf-8") as f:
+                    expected = f.read()
+            self.driver.get(self.address)
+            pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
+            self.key_then("i", CONVERSIONS_MENU, "the conversions menu")
+            self.key_then("1", "Inches", "the From list")
+            self.keys(Keys.ARROW_RIGHT, Keys.ENTER)
+            pd.wait_for_text(self.driver, "From  Feet", "the To list")
+            self.keys(Keys.ENTER)
+            pd.wait_for_text(self.driver, "How many Feet", "the amount prompt")
+            self.keys(*number, Keys.ENTER)
+            pd.wait_until(lambda: pd.screen_text(self.driver) == expected, 3)
+            self.assertEqual(pd.screen_text(self.driver), expected, number)
+
     def test_temperatures_and_the_currency_conversion_open(self):
         self.key_then("i", CONVERSIONS_MENU, "the conversions menu")
         self.key_then("7", "Temperature conversions", "the temperature menu")
