@@ -18,6 +18,7 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 MAIN_MENU = "Your selection -- >>"
 LOAD_AIM_MS = 300
 SIZE_AIM_BYTES = 1_000_000
+IDLE_SECONDS = 5
 
 # Installed before each key: notes when the key event reached the page and, at the next
 # animation frame, whether the page had drawn the key's frame by then.
@@ -53,16 +54,42 @@ def main():
     figure("index.html", "%d bytes" % sizes["index.html"])
 
     with pd.serve(args.folder) as address, pd.chromium() as driver:
-        loads = []
+        loads, marks = [], []
         for run in range(args.runs + 1):
             driver.get(address)
             pd.wait_for_text(driver, MAIN_MENU, "the main menu")
             loads.append(driver.execute_script("return page.firstPresented"))
+            marks.append(driver.execute_script("""
+                const at = {};
+                for (const m of performance.getEntriesByType('mark')) at[m.name] = m.startTime;
+                for (const r of performance.getEntriesByType('resource')) {
+                  at[r.name.split('/').pop() + ' fetched'] = r.responseEnd;
+                }
+                at['page parsed'] = performance.getEntriesByType('navigation')[0].domInteractive;
+                return at;"""))
+        for name in sorted(marks[0], key=lambda n: marks[0][n]):
+            figure("  " + name, "first visit %.1f ms, reloads median %.1f ms" % (
+                marks[0][name], statistics.median(m.get(name, 0) for m in marks[1:])))
         first, later = loads[0], loads[1:]
-        figure("load to main menu, first visit", "%.1f ms" % first)
+        figure("load to main menu, first visit", "%.1f ms" % first, "< %d ms %s" % (
+            LOAD_AIM_MS, "met" if first < LOAD_AIM_MS else "MISSED"))
         figure("load to main menu, reloads", "median %.1f ms, max %.1f ms (%d runs)" % (
             statistics.median(later), max(later), len(later)),
-            "< %d ms %s" % (LOAD_AIM_MS, "met" if max(loads) < LOAD_AIM_MS else "MISSED"))
+            "< %d ms %s" % (LOAD_AIM_MS, "met" if max(later) < LOAD_AIM_MS else "MISSED"))
+
+        # Idle at the main menu: the work the page does while nobody types (the cursor's blink).
+        driver.execute_cdp_cmd("Performance.enable", {})
+
+        def metrics():
+            return {m["name"]: m["value"]
+                    for m in driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
+        before = metrics()
+        pd.wait_until(lambda: False, IDLE_SECONDS, step=0.5)
+        after = metrics()
+        figure("idle %d s at the main menu" % IDLE_SECONDS,
+               "script %.1f ms, all tasks %.1f ms" % (
+                   (after["ScriptDuration"] - before["ScriptDuration"]) * 1000,
+                   (after["TaskDuration"] - before["TaskDuration"]) * 1000))
 
         # Keys that change the picture: the unit picker's highlight, then the main menu and the
         # exit confirmation in turn.
