@@ -109,6 +109,32 @@ class PageTest(unittest.TestCase):
                                 "a key at the pause of screen %s changed nothing" % letter)
             pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after screen " + letter)
 
+    def test_a_loaded_file_is_read_and_the_shipped_one_restored(self):
+        shipped_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                    "CURRENCY.DAT")
+        with open(shipped_path, "rb") as f:
+            shipped = f.read()
+        lines = shipped.split(b"\r\n")
+        lines[27] = b"Dollar_Canada, 2.5"
+        with tempfile.TemporaryDirectory() as work:
+            loaded = os.path.join(work, "values.txt")
+            with open(loaded, "wb") as f:
+                f.write(b"\r\n".join(lines))
+            self.driver.execute_script("document.getElementById('file').hidden = false")
+            self.driver.find_element(By.ID, "file").send_keys(loaded)
+            self.driver.execute_script("document.getElementById('file').hidden = true")
+            self.assertTrue(pd.wait_until(lambda: "Loaded values.txt" in self.driver.execute_script(
+                "return document.getElementById('file-status').textContent"), 3))
+        self.key_then("h", "Edit which or [ENTER] to continue", "the currency list")
+        self.keys("2", "8", Keys.ENTER)
+        pd.wait_for_text(self.driver, "Canada                     $     2.50", "the loaded value")
+        self.keys(Keys.ENTER)
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
+        self.driver.find_element(By.ID, "restore").click()
+        kept = self.driver.execute_script(
+            "return Array.from(program.FS.readFile('/dorvantix/CURRENCY.DAT'))")
+        self.assertEqual(bytes(kept), shipped)
+
     def test_typed_numbers_read_as_in_dorvantix_snap(self):
         # Too large for the program, beyond 18 digits, too small for a double, the smallest one.
         for number in ("1E999", "123456789012345678901234", "1E-400", "4.9E-324"):
