@@ -90,7 +90,9 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     cursor_on_ = true;
     next_blink_ = emscripten_get_now() + kBlinkMillis;
     window::Render(frame_, true, picture_);
-    Show(0, 0, window::kPictureWidth, window::kPictureHeight);
+    width_ = static_cast<int>(picture_.rgb.size() / 3 / window::kPictureHeight);
+    rgba_.resize(picture_.rgb.size() / 3 * 4);
+    Show(0, 0, width_, window::kPictureHeight);
     std::string text = FrameText(frame_);
     if (text != text_) {
       text_ = std::move(text);
@@ -130,7 +132,7 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     const int row = frame_.cursor_row;
     const int column = frame_.cursor_column;
     window::RenderTextCell(frame_, row, column, cursor_on_, picture_);
-    const int cell_width = window::kPictureWidth / console::kColumns;
+    const int cell_width = width_ / console::kColumns;
     const int cell_height = window::kPictureHeight / console::kRows;
     Show((column - 1) * cell_width, (row - 1) * cell_height, cell_width, cell_height);
   }
@@ -140,15 +142,14 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     for (int row = y; row < y + height; ++row) {
       for (int column = x; column < x + width; ++column) {
         const window::Rgb colour = picture_.At(column, row);
-        const std::size_t at = (static_cast<std::size_t>(row) * window::kPictureWidth + column) * 4;
+        const std::size_t at = (static_cast<std::size_t>(row) * width_ + column) * 4;
         rgba_[at] = colour.red;
         rgba_[at + 1] = colour.green;
         rgba_[at + 2] = colour.blue;
         rgba_[at + 3] = 255;
       }
     }
-    PageShowPicture(rgba_.data(), window::kPictureWidth, window::kPictureHeight, x, y, width,
-                    height);
+    PageShowPicture(rgba_.data(), width_, window::kPictureHeight, x, y, width, height);
   }
 
   console::KeyText TakeKey() {
@@ -160,8 +161,9 @@ class PageConsole : public console::KeySource, public console::Presenter, public
 
   console::Frame frame_;
   window::Picture picture_;
-  std::vector<std::uint8_t> rgba_ =
-      std::vector<std::uint8_t>(window::kPictureWidth * window::kPictureHeight * 4);
+  // The renderer decides the picture's width; the canvas takes it.
+  int width_ = 0;
+  std::vector<std::uint8_t> rgba_;
   std::string text_;
   bool cursor_on_ = true;
   double next_blink_ = 0;
