@@ -174,17 +174,15 @@ PageConsole* g_console = nullptr;
 
 }  // namespace
 
-int RunInBrowser(const std::function<int(console::Screen&)>& program) {
+int RunInBrowser(const std::function<int(console::Screen&, std::string&)>& program) {
   PageConsole page;
   g_console = &page;
   console::Screen screen(page, page, &page);
-  const int status = program(screen);
+  std::string fatal_message;
+  const int status = program(screen, fatal_message);
   g_console = nullptr;
-  return status;
-}
-
-void ShowEnded(int status, const std::string& fatal_message) {
   PageEnded(status, fatal_message.c_str());
+  return status;
 }
 
 }  // namespace web

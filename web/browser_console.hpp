@@ -14,10 +14,8 @@ class Screen;
 
 namespace web {
 
-// Runs the program on a console shown in the page's canvas; returns its exit status.
-int RunInBrowser(const std::function<int(console::Screen&)>& program);
-
-// Shows the page's own "ended" state, with what ended the run when it was a fatal error.
-void ShowEnded(int status, const std::string& fatal_message);
+// Runs the program on a console shown in the page's canvas, then shows the page's own "ended"
+// state, with the message the program leaves when a fatal error ended it; returns its exit status.
+int RunInBrowser(const std::function<int(console::Screen&, std::string& fatal_message)>& program);
 
 }  // namespace web

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "console/cp437.hpp"
-#include "window/key_script.hpp"
 
 namespace web {
 namespace {
@@ -50,7 +49,7 @@ std::optional<console::KeyText> KeyOfBrowserKey(std::string_view key, Modifiers 
     if (key == name) return console::KeyText(1, static_cast<char>(code));
   }
   for (const auto& [name, scan] : kExtendedKeys) {
-    if (key == name) return window::ExtendedKey(scan);
+    if (key == name) return console::KeyText{'\0', static_cast<char>(scan)};
   }
   if (!character) return std::nullopt;
   const int code = console::CodeOfGlyph(*character);

@@ -6,9 +6,7 @@
 #include "web/browser_console.hpp"
 
 int main() {
-  std::string fatal_message;
-  const int status = web::RunInBrowser(
-      [&fatal_message](console::Screen& screen) { return shell::Run(screen, &fatal_message); });
-  web::ShowEnded(status, fatal_message);
-  return status;
+  return web::RunInBrowser([](console::Screen& screen, std::string& fatal_message) {
+    return shell::Run(screen, &fatal_message);
+  });
 }
