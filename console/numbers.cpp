@@ -1,9 +1,12 @@
 #include "console/numbers.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "console/fatal.hpp"
@@ -20,6 +23,33 @@ constexpr int kDoublePrintDigits = 16;
 constexpr std::size_t kReadDigits = 18;
 // Far beyond any exponent a double can reach; keeps a long run of exponent digits from overflowing.
 constexpr int kExponentLimit = 100000;
+
+// Reads a number in scientific notation, correctly rounded; false when the value lies beyond a
+// double's range (too large, or too small to be anything but zero).
+bool ReadScientific(const std::string& text, double& value) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(text.data(), text.data() + text.size(), value).ec !=
+         std::errc::result_out_of_range;
+#else
+  // A standard library without the floating-point conversions (the WebAssembly build's): the C
+  // library's reader rounds as correctly, in the "C" locale the program never leaves.
+  errno = 0;
+  value = std::strtod(text.c_str(), nullptr);
+  return !(errno == ERANGE && (value == 0 || std::isinf(value)));
+#endif
+}
+
+// The magnitude as one digit, the point and 15 digits, an "e" and the exponent: correctly rounded.
+std::string_view ScientificText(double magnitude, char (&buffer)[32]) {
+#if defined(__cpp_lib_to_chars)
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 15);
+  return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+#else
+  const int length = std::snprintf(buffer, sizeof buffer, "%.15e", magnitude);
+  return {buffer, static_cast<std::size_t>(length)};
+#endif
+}
 
 void AppendInteger(Text& out, long long value) {
   char buffer[24];
@@ -245,9 +275,7 @@ class NumberReader {
     scientific += 'e';
     AppendInteger(scientific, static_cast<long long>(scale) + exponent);
     double value = 0;
-    const auto result =
-        std::from_chars(scientific.data(), scientific.data() + scientific.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
+    if (!ReadScientific(scientific, value)) {
       // Too small for a double reads as zero; too large cannot be read at all.
       const long long first_digit_power =
           static_cast<long long>(significant.size()) - 1 + scale + exponent;
@@ -273,9 +301,7 @@ DecimalDigits DecimalExpansion(double magnitude) {
   }
   // One digit, the point, 15 digits: 16 significant digits, correctly rounded.
   char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 15);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::string_view text = ScientificText(magnitude, buffer);
   const std::size_t e = text.find('e');
   number.digits.assign(1, text[0]);
   number.digits.append(text.substr(2, e - 2));

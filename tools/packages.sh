@@ -23,3 +23,6 @@ TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev consol
 # The Debian package (tools/build_deb.sh): dependencies from the binaries, and its checks.
 PACKAGE_PACKAGES=(dpkg-dev file fakeroot gzip)
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils man-db xdotool)
+# The web page: emscripten builds it, a headless chromium driven by Selenium tests it.
+WEB_PACKAGES=(emscripten python3)
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)

@@ -1,0 +1,140 @@
+"""The web page in headless Chromium, driven through chromedriver, served from a local server.
+
+Shared by the page's browser test and its benchmark. Only the loopback interface is used.
+"""
+import base64
+import contextlib
+import functools
+import http.server
+import os
+import shutil
+import struct
+import tempfile
+import threading
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.ui import WebDriverWait
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+@contextlib.contextmanager
+def serve(folder):
+    """Serves folder on 127.0.0.1 at a free port; yields the page's address."""
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield "http://127.0.0.1:%d/index.html" % server.server_address[1]
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+@contextlib.contextmanager
+def chromium(width=1024, height=900):
+    """A headless Chromium with a fresh profile that reaches nothing beyond the loopback."""
+    profile = tempfile.mkdtemp(prefix="dorvantix-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--user-data-dir=" + profile,
+                 "--window-size=%d,%d" % (width, height)):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    try:
+        yield driver
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def screen_text(driver):
+    return driver.execute_script("return document.getElementById('screen-text').textContent")
+
+
+def wait_for_text(driver, wanted, what, timeout=10):
+    """Waits until the page's text view holds wanted; fails naming what was awaited."""
+    try:
+        WebDriverWait(driver, timeout, poll_frequency=0.01).until(
+            lambda d: wanted in screen_text(d))
+    except Exception:
+        raise AssertionError("waited for %s (%r); the screen reads:\n%s"
+                             % (what, wanted, screen_text(driver)))
+
+
+def canvas_rgb(driver):
+    """The canvas's pixels as (width, height, RGB bytes)."""
+    width, height, data = driver.execute_script("""
+        const canvas = document.getElementById('screen');
+        const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = '';
+        for (let i = 0; i < rgba.length; i += 4) {
+          text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+        }
+        return [canvas.width, canvas.height, btoa(text)];""")
+    return width, height, base64.b64decode(data)
+
+
+def read_png_rgb(path):
+    """An 8-bit RGB or RGBA PNG without interlacing, as (width, height, RGB bytes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG form"
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - channels] if x >= channels else 0
+            up = previous[x]
+            corner = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[x] = (line[x] + predictor) & 255
+        rows.append(bytes(line))
+        previous = line
+    pixels = b"".join(rows)
+    if channels == 4:
+        pixels = b"".join(pixels[i:i + 3] for i in range(0, len(pixels), 4))
+    return width, height, pixels
+
+
+def wait_until(condition, timeout, step=0.01):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(step)
+    return condition()

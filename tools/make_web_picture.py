@@ -1,0 +1,17 @@
+#!/usr/bin/python3
+"""Makes docs/pictures/web-page.png: the web page in headless Chromium at the main menu.
+
+Usage: tools/make_web_picture.py [PAGE-FOLDER]   (build-web/ by default; tools/build_web.sh)
+"""
+import os
+import sys
+
+top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(top, "tests", "web"))
+import page_driver as pd  # noqa: E402
+
+folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build-web")
+with pd.serve(folder) as address, pd.chromium(width=1400, height=1100) as driver:
+    driver.get(address)
+    pd.wait_for_text(driver, "Your selection -- >>", "the main menu")
+    driver.save_screenshot(os.path.join(top, "docs", "pictures", "web-page.png"))
