@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -18,6 +19,10 @@ import page_driver as pd  # noqa: E402
 
 PAGE, SNAP = sys.argv[1], os.path.abspath(sys.argv[2])
 MAIN_MENU = " j} Exit\n\nYour selection -- >>"
+# The listings that keep the PC's printing time as a key window after each pause, and its length
+# with a margin.
+KEY_WINDOW_SCREENS = "cef"
+KEY_WINDOW_SECONDS = 0.6
 CONVERSIONS_MENU = "Enter your selection -- >>"
 
 
@@ -118,6 +123,10 @@ class PageTest(unittest.TestCase):
                 shown = pd.screen_text(self.driver)
                 if MAIN_MENU in shown:
                     break
+                if letter in KEY_WINDOW_SCREENS:
+                    # A key typed within half a second after a pause counts as typed while the
+                    # next page prints, and the page drops it: the keys come at a person's pace.
+                    time.sleep(KEY_WINDOW_SECONDS)
                 self.keys(" ")
                 self.assertTrue(pd.wait_until(lambda: pd.screen_text(self.driver) != shown, 3),
                                 "a key at the pause of screen %s changed nothing" % letter)
