@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // dorvantix_bench: measures the real program on a pseudo-terminal of 80 x 25 and prints one line
 // per figure. Times are wall-clock from fork; nothing is subtracted. See bench/README.md.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Measures the web page in headless Chromium from a local server; see bench/README.md.
 
 Usage: bench/web_bench.py [--runs N] [PAGE-FOLDER]   (build-web/ by default)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up of the window edition as a person sees it: the time from fork() until the window is
 // mapped, and until its first picture is on the screen, read back from the X server. Not a test;
 // run on a display without a window manager (tests/window/under_xvfb.sh gives one).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 as the PC's character generator draws it. Codes 32..126 are ASCII; the rest are
 // listed below by Unicode code point, with the glyph in the comment beside each row.
 #include "console/cp437.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 as the PC shows it: the Unicode character of each of the 256 codes, and readable
 // ASCII stand-ins for terminals that cannot show Unicode.
 #pragma once

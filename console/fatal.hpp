@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a run of the program ends, the same in every edition. There are four ends, and RunToEnd
 // turns each into the exit status:
 // - the screens end by themselves (the exit confirmed): the program's status, 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8 x 8 pixel glyphs of code page 437 that text on the graphics page is drawn with. The table
 // is generated at build time from packaged fonts by make_glyph_table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two-colour graphics page: 640 x 200 pixels of colour 0 (black) or 1 (white), with the
 // 80 x 25 text grid of 8 x 8 cells, a pen and a current colour for stroke strings and lines.
 //

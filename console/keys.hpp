@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's keys that have no character of their own. The keyboard services report each as code 0
 // followed by the key's scan code; that two-character text is the key text the screens see.
 #pragma once

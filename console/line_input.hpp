@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's one form of line input: a prompt, a question mark, one single-precision number.
 #pragma once
 

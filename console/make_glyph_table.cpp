@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build-time tool: writes the 8 x 8 or 8 x 16 glyphs of the 256 codes of code page 437 as a C++
 // table, the cell size being the fonts'.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Number texts, the conversions between numbers and texts, the roundings, and output templates.
 //
 // The program computes in single precision (float) and turns factor and currency texts into

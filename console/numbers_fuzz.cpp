@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the readers of typed and stored number texts, and the number and field formatters with
 // the values they read.
 #include <cstddef>

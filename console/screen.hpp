@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC text console as a model: 25 rows by 80 columns of cells, each a code page 437 byte and a
 // colour pair, with a cursor, a print viewport and the console's own print rules.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text operations of the screens: texts are byte strings of code page 437 characters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The last screen of every conversion: the title row, the amount prompt, the result, the pause.
 // The unit conversions and the currency conversion use it with their own wording.
 #pragma once

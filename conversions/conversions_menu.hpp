@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversions menu, the hub of the conversions: seven unit categories, the temperatures and
 // the currencies.
 #pragma once

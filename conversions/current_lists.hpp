@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The current lists: the names and factor texts that a conversion picks from, filled by a unit
 // catalogue or by the currency table. Entries are numbered from 1.
 #pragma once

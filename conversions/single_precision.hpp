@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Results computed in double precision and stored in single precision.
 #pragma once
 

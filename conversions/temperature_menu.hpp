@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The temperature menu: a value in degrees C, F or K converted into the two other scales.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in unit catalogues: for each category its units in display order, each with the text
 // of how many of it make one reference unit of the category (factor text "1").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two-column unit picker: the From list and the To list, each showing every entry of the
 // current name list with one highlighted; the cursor keys move the highlight and Enter picks.
 //

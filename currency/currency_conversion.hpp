@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The currency conversion behind conversions-menu key 9: a From and a To currency chosen by
 // number from the list, then the conversion entry with the currency wording.
 #pragma once

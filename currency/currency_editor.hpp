@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The currency value editor behind main-menu key h: the list of all values, one value changed,
 // confirmed and saved to CURRENCY.DAT.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the reader of CURRENCY.DAT: any bytes either read as a table or end in "Input past end
 // of file", and a table of texts the written form can carry reads back unchanged from it.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "currency/currency_list.hpp"
 
 #include <string_view>

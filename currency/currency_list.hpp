@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numbered currency list, a page at a time with a number prompt after each page, and the way
 // out that every currency screen shares.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which CURRENCY.DAT a run reads and writes. Started in a directory that holds one, the program
 // keeps to it, as it always has. An installed program started anywhere else keeps the user's own
 // copy in the XDG data directory, made from the copy installed with the program the first time

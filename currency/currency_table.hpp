@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The currency table and its one file, CURRENCY.DAT: 162 records of a name text and a value text
 // (units of the currency per US dollar), one line each, "name,value" ended by CR LF.
 #pragma once

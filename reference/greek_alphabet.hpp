@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in tables of the Greek alphabet screen: the 24 letters, and the drawings that show the
 // letter cases code page 437 lacks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys of the listings that Esc leaves early: the base values, the ASCII and the extended
 // codes.
 //

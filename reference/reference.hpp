@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The read-only reference screens behind main-menu keys a to g. Each draws its pages from its
 // built-in table, ends every page in a pause and then names the main menu as the screen to enter.
 #pragma once

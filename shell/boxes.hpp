@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The framed boxes of double-line characters and the pause prompts that end a finished screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line, as Unix programs take it: --help and --version print to stdout, anything else
 // is refused in one line on stderr. The program itself reads nothing from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DORVANTIX: runs on the terminal it is started in; its command line offers --help and --version.
 #include "currency/currency_path.hpp"
 #include "shell/command_line.hpp"

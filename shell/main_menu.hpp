@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu, the hub of the program, and the exit confirmation.
 #pragma once
 

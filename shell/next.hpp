@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screens of the program. A screen runs, then names the screen to enter next; one loop runs
 // them, so screens never nest.
 #pragma once

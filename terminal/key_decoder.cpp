@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal bytes to the PC's key texts. An ordinary key is the one character of its code; an
 // extended key is code 0 followed by the PC keyboard's scan code, the way the PC's keyboard
 // services report keys that have no character.

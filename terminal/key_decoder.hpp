@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns the bytes a terminal sends into the console's key texts.
 //
 // Pure: bytes and the time they arrived go in, key texts come out. An Escape byte that may begin a

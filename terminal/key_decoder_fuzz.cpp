@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the key decoder: any bytes, split anywhere, arriving at any pace, give only well-formed
 // key texts, and never more keys than bytes.
 #include <cstddef>

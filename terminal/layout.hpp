@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pure decisions of the terminal front end: which colours a cell takes on a terminal of a given
 // colour depth, and which 25 rows of the PC screen a shorter terminal shows.
 #pragma once

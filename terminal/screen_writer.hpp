@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bytes that bring a terminal from what it shows to the next picture of styled cells.
 //
 // Pure: it keeps its own copy of what the terminal shows, with the cursor and the colours last

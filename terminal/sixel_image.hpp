@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics page as a sixel image, for terminals that show pixel images.
 #pragma once
 

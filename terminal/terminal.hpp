@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end: the console's keyboard, presenter and sound on a real terminal through
 // ncursesw.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Framed boxes and the pause prompts.
 #include <gtest/gtest.h>
 

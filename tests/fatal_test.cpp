@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fatal-error display and its end.
 #include <gtest/gtest.h>
 

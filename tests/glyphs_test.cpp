@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two glyph sets: each code drawn as itself.
 #include <gtest/gtest.h>
 

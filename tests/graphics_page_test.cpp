@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics page: stroke strings, lines, and text drawn into its 8 x 8 cells.
 #include "console/graphics_page.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics page on a terminal that shows sixel images, and on one that never answers the
 // device attributes query: the real program on a pseudo-terminal, its output read back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end's pure decisions: colours per terminal depth, and the rows a 24-row
 // terminal shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line input of a number: echo, editing, the line limit, "Redo from start" and "Overflow".
 #include <gtest/gtest.h>
 

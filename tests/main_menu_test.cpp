@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu, its keys and the exit confirmation, driven by scripted keys.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The console's print, wrap, fit, tab, line-end and scroll rules, cell by cell.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen writer's bytes, played on a small model of an ANSI terminal, must leave exactly the
 // picture asked for, whatever came before it.
 #include "terminal/screen_writer.hpp"

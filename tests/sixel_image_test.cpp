@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's sixel image, decoded again and compared with the pixels it was made from, and the
 // scaling of the page's cells to the terminal's.
 #include <gtest/gtest.h>

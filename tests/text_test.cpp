@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text operations and the console's text order.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds DORVANTIX as a web page into build-web/: index.html, dorvantix.js and dorvantix.wasm,
 # ready for any static web server (tools/serve_web.sh serves it here).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Holds the folders to their layers: the console model includes nothing of the front ends or the
 # shell, and the screens include only the console model and the shell (and the currency screens
 # the conversions, whose entry screen and current lists they share). Prints each include that

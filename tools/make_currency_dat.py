@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Rebuilds CURRENCY.DAT from a snapshot of US dollar rates.
 
 The snapshot is the v1/currencies/usd.json of the npm package @fawazahmed0/currency-api, whose

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the pictures of the two glyph sets, docs/glyphs-8x8.png and docs/glyphs-8x16.png, with
 # the program's own tables. Usage: tools/make_glyph_sheets.sh [BUILD-DIRECTORY]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the README's pictures with dorvantix-snap: each is exactly what the window edition shows
 # after the keys given. Usage: tools/make_pictures.sh [BUILD-DIRECTORY]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Makes docs/pictures/web-page.png: the web page in headless Chromium at the main menu.
 
 Usage: tools/make_web_picture.py [PAGE-FOLDER]   (build-web/ by default; tools/build_web.sh)

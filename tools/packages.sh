@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages named as arguments that are not installed yet.
 # Sourced by the run and test commands; uses sudo when not run as root.
 install_missing_packages() {

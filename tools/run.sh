@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds DORVANTIX and runs it in the working directory run/, which holds a copy of CURRENCY.DAT
 # (the tracked copy is never changed by the program). With --window: the window edition.
 set -euo pipefail

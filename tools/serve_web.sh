@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Serves the web page that tools/build_web.sh built in build-web/ on this machine only, and prints
 # its address. Usage: tools/serve_web.sh [PORT]   (8437 by default; Ctrl-C stops it)
 set -euo pipefail

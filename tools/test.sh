@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds DORVANTIX and passes its tests: the style check, the whole suite, the whole suite again
 # under the address and undefined-behaviour sanitizers, a short run of each fuzz target, and the
 # Debian package.

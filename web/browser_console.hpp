@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page's platform: the console's keyboard, presenter and sound in the page that loaded
 // the program, through the page's script (index.html).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DORVANTIX in a web page: the same program, shown in the page's canvas. Reads no arguments and
 // no settings; CURRENCY.DAT lives in the browser's storage for the page.
 #include <string>

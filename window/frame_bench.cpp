@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measures the window's full redraw: a frame whose every cell has changed, drawn into pixels and
 // shown in the window, timed over many frames. Run it on a display (under_xvfb.sh will do).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // dorvantix-glyph-sheet: writes a PNG picture of all 256 glyphs of one of the program's glyph
 // sets, 8 x 8 or 8 x 16, as a 16 x 16 grid, code 16 r + c in row r and column c, each glyph
 // scaled up so that its pixels can be told apart. The rows are headed with the decimal code of

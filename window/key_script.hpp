@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key scripts: what dorvantix-snap types into the program, written as text.
 //
 // Each character is one key. A name in angle brackets is a key that has no character of its own:

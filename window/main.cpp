@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DORVANTIX in a window of its own: the same program, shown with the PC's own glyphs, colours and
 // sounds. Its command line offers --help and --version.
 #include "currency/currency_path.hpp"

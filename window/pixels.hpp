@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture a PC's VGA shows for a frame, as RGB pixels, and its scaling to the size it is shown
 // at: the window edition draws it and dorvantix-snap writes it to a file, so the two show the same
 // pixels.

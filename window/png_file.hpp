@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A picture as a PNG file, through libpng.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound libraries that SDL loads report each failure on stderr themselves: without a sound
 // device, ALSA alone prints eight lines when the first tone opens the default device. The window
 // edition runs on in silence then, and says nothing about it.

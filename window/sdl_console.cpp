@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #define SDL_MAIN_HANDLED
 #include "window/sdl_console.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window edition's platform: the console's keyboard, presenter and sound in a desktop window
 // through SDL2.
 #pragma once

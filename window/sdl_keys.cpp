@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "window/sdl_keys.hpp"
 
 #include "console/cp437.hpp"

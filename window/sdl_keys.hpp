@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL's keyboard events as the PC's key texts: keys without a character from key presses,
 // characters from text input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's choices that outlast a run: the picture's shape and full screen, kept in
 // $XDG_CONFIG_HOME/dorvantix/window.conf (~/.config when XDG_CONFIG_HOME is unset).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // dorvantix-snap: runs the program without a display on a key script and writes the last frame
 // it showed as a PNG picture (the window edition's pixels) and as UTF-8 text.
 //

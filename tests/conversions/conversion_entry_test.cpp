@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion entry: title row, amount prompt, result through its template, and "Same unit.".
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversions menu, its dispatch, and whole unit conversions from the menu.
 #include <gtest/gtest.h>
 

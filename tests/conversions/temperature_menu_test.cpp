@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The temperature menu and its three conversions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The unit catalogues and the current lists they fill.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every factor of the unit catalogues held against GNU units (Debian's `units`), an independent
 // reference run at test time, and a few results through the conversion screen for units whose
 // factors were once plainly wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The unit picker: its two list screens, the moves of the highlight, the tone and the beep.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The currency conversion: the From and To lists, their titles, and the conversion entry.
 #include "currency/currency_conversion.hpp"
 

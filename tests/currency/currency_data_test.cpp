@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The CURRENCY.DAT that ships with the program.
 #include <gtest/gtest.h>
 

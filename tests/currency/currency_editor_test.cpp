@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The currency value editor: its list, the edit screen, the confirmation and the save.
 #include "currency/currency_editor.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What CURRENCY.DAT may be and how a save treats it: names that are not plain files, the bound of
 // a load, the lock that keeps another copy's value, and what a save keeps of the file.
 #include <gtest/gtest.h>

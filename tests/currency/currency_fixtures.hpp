@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small currency files and a scratch directory for the currency tests.
 #pragma once
 

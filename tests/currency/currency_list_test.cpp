@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The paged currency list in its editor and conversion layouts, and the way out of it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which CURRENCY.DAT a run uses: the current directory's, or the user's own copy made from the
 // installed one.
 #include "currency/currency_path.hpp"

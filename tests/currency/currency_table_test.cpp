@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading CURRENCY.DAT by its rules, the written form, and the safe save.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The road of one unit conversion: from the main menu through the conversions menu, the From and
 # To lists and the conversion entry (10 Feet to Meters), back to the menus and out.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # CURRENCY.DAT as the real program meets it: a name that is not a plain file is refused at once,
 # two copies of the program that save at the same moment keep both their values, and a wait for
 # a file another program holds locked shows what it does and ends on SIGTERM.

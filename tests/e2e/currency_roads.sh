@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The currency roads, each in a directory holding a copy of the shipped CURRENCY.DAT: one value
 # edited, confirmed and saved (the file's bytes checked), and one amount converted between two
 # currencies.

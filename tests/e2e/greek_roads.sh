@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Greek alphabet in the real program, on a terminal without pixel images: the letter table
 # with its drawn letters shown as the Greek letters they depict, the three pages of meanings, and
 # back to the main menu.

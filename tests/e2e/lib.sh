@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the end-to-end roads through the real dorvantix binary: each road starts it inside a
 # shell in a detached tmux pane of a fixed size, types keys with send-keys and reads the screen back
 # with capture-pane. Rows and columns are counted from 1 as on the PC screen; tmux's cursor_x and

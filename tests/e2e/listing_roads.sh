@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The listings that Esc leaves, at a person's speed: a second Esc typed right after the one that
 # ends a pause leaves, one typed a second later only ends that pause, and an Esc typed ahead in
 # one write with the key that ends a pause leaves too.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The reference screens in the real program: the four pages of the copper wire table, and the
 # extended codes left early with Esc.
 #

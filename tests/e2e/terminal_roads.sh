@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The terminal's own roads: the main menu at 80 x 25 and 80 x 24, a terminal too small and grown
 # back (keys typed at its notice dropped), Escape at once, the ends by signal, a start without a
 # terminal or on one that cannot move its cursor, and a fatal end with nobody reading stderr.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The program as cmake --install puts it (into a DESTDIR, prefix /usr), run from anywhere with a
 # fresh HOME: the user's own CURRENCY.DAT made at the first need and edited there, a directory's
 # own file used when it has one; the command line without a terminal; the window edition silent

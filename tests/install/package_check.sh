@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks the Debian package: its control fields and files (dpkg-deb), lintian without errors or
 # warnings, the desktop entry; as root, also installs it with apt-get, runs it and removes it
 # again, leaving the machine's packages as they were. A machine that already has a dorvantix

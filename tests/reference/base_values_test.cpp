@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The values 0 to 255 in four bases: the texts of a row, the 19 pages, Esc and the type-ahead.
 #include <gtest/gtest.h>
 

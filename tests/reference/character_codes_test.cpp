@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three character code listings: their rows, pages and pauses, and the Esc of the last two.
 #include <gtest/gtest.h>
 

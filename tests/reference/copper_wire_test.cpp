@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The copper wire table: its rows through the template, its four pages and their pauses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Greek alphabet: the letter table on the graphics page with its drawn letters, then three
 // text pages of meanings, each page ending in its titled pause.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key window of the listings that Esc leaves: keys typed within half a second after a pause
 // ends count as typed while the next page prints, as on the PC.
 #include <gtest/gtest.h>

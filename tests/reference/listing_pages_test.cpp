@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in tables as their pages show them, row for row, so that a wrong character in any
 // entry shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Main-menu keys a to g open the reference screens, and each comes back to the menu.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The metric prefixes: one page of 16 rows and the plain pause.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test doubles for the console's platform: a scripted keyboard, a sound log, a frame counter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads back screenshots of real terminal emulators running the program, against the screen
 // model's own frames:
 //   shot_check probe FILE PROGRAM...   writes the terminal's size (rows, columns, pixel width and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The program in real terminal emulators on a private Xvfb screen: each case starts a terminal of
 # a given size running dorvantix, types keys through XTest, takes screenshots of the window and
 # reads them back with shot_check against the screen model. Installs what it needs first.

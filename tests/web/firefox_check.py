@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A check of the web page by hand in Debian's firefox-esr (headless), not part of CI: Firefox
 driven through its own Marionette protocol (Debian has no geckodriver), the page served on
 127.0.0.1. Types the Feet to Meters road, compares the main menu's canvas with dorvantix-snap's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web page in headless Chromium, driven through chromedriver, served from a local server.
 
 Shared by the page's browser test and its benchmark. Only the loopback interface is used.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web page in a real browser: headless Chromium loads it from a local server and types the
 program's roads; the text view, the canvas and the saved currency file are read back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // dorvantix-snap as a user runs it: a key script in, a PNG picture and UTF-8 text out.
 #include <gtest/gtest.h>
 #include <png.h>

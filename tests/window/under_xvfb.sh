@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a test program on a fresh Xvfb screen, by default large enough for the window at three
 # times its size; installs Debian's xvfb first when it is missing.
 #   XVFB_SCREEN     the screen, WIDTHxHEIGHTxDEPTH (default 2560x1600x24)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window edition as a user meets it, on an X server (Xvfb): keys typed through XTest, the
 // window's pixels read back and compared, cell by cell, with the glyphs the model holds; its
 // sounds recorded by SDL's disk audio driver.
