@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "console/cp437.hpp"
 #include "console/fatal.hpp"
 #include "console/graphics_page.hpp"
 
@@ -294,6 +295,23 @@ void Screen::PlayTone(double frequency_hz, double ticks) {
     IllegalCall("PlayTone");
   }
   sound_.Tone(frequency_hz, ticks);
+}
+
+std::string FrameText(const Frame& frame) {
+  std::string text;
+  for (int row = 1; row <= kRows; ++row) {
+    std::string line;
+    std::size_t kept = 0;
+    for (int column = 1; column <= kColumns; ++column) {
+      const char32_t depicted = frame.DepictedAt(row, column);
+      const char32_t glyph = depicted != 0 ? depicted : GlyphOf(frame.at(row, column).code);
+      AppendUtf8(line, glyph);
+      if (glyph != U' ') kept = line.size();
+    }
+    line.resize(kept);
+    text.append(line).push_back('\n');
+  }
+  return text;
 }
 
 }  // namespace console

@@ -80,6 +80,10 @@ struct Frame {
   bool operator==(const Frame&) const = default;
 };
 
+// The frame's rows as UTF-8, each ended by a line feed, trailing blanks left off; on the graphics
+// page a drawn letter reads as the letter it depicts.
+std::string FrameText(const Frame& frame);
+
 // A key text: empty, one character, or the character of code 0 followed by a scan code.
 using KeyText = std::string;
 

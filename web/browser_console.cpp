@@ -43,26 +43,6 @@ constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 constexpr double kBeepHz = 800.0;
 constexpr double kBeepSeconds = 0.25;
 
-// The frame's rows as UTF-8 for the page's text view, trailing blanks left off; on the graphics
-// page a drawn letter reads as the letter it depicts.
-std::string FrameText(const console::Frame& frame) {
-  std::string text;
-  for (int row = 1; row <= console::kRows; ++row) {
-    std::string line;
-    std::size_t kept = 0;
-    for (int column = 1; column <= console::kColumns; ++column) {
-      const char32_t depicted = frame.DepictedAt(row, column);
-      const char32_t glyph =
-          depicted != 0 ? depicted : console::GlyphOf(frame.at(row, column).code);
-      console::AppendUtf8(line, glyph);
-      if (glyph != U' ') kept = line.size();
-    }
-    line.resize(kept);
-    text.append(line).push_back('\n');
-  }
-  return text;
-}
-
 class PageConsole : public console::KeySource, public console::Presenter, public console::Sound {
  public:
   console::KeyText Poll() override { return TakeKey(); }
@@ -114,7 +94,7 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     CopyToSource({0, 0, picture_.width, picture_.height});
     presented_ = true;
     ShowScaled({0, 0, shown_width_, shown_height_});
-    std::string text = FrameText(frame_);
+    std::string text = console::FrameText(frame_);
     if (text != text_) {
       text_ = std::move(text);
       PageShowText(text_.c_str());

@@ -70,26 +70,6 @@ struct LastFrame : console::Presenter {
   console::Frame frame;
 };
 
-// The frame's rows as UTF-8, trailing blanks left off; on the graphics page a drawn letter shows
-// as the letter it depicts.
-std::string FrameText(const console::Frame& frame) {
-  std::string text;
-  for (int row = 1; row <= console::kRows; ++row) {
-    std::string line;
-    std::size_t kept = 0;
-    for (int column = 1; column <= console::kColumns; ++column) {
-      const char32_t depicted = frame.DepictedAt(row, column);
-      const char32_t glyph =
-          depicted != 0 ? depicted : console::GlyphOf(frame.at(row, column).code);
-      console::AppendUtf8(line, glyph);
-      if (glyph != U' ') kept = line.size();
-    }
-    line.resize(kept);
-    text.append(line).push_back('\n');
-  }
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +108,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream text(argv[3], std::ios::binary);
-  text << FrameText(last.frame);
+  text << console::FrameText(last.frame);
   if (!text) {
     std::cerr << "dorvantix-snap: cannot write " << argv[3] << "\n";
     return 1;
