@@ -20,6 +20,7 @@
 #include "window/quiet_sound.hpp"
 #include "window/sdl_keys.hpp"
 #include "window/settings.hpp"
+#include "window/x_errors.hpp"
 
 namespace window {
 namespace {
@@ -76,6 +77,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     // renderer behind the window surface would wake threads of its own at every blink.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     UseComposeCache();
+    ForgiveEventsToGoneWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     initialised_ = true;
     NoteSignalsBeforeSdl();
