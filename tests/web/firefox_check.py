@@ -94,7 +94,19 @@ def main():
             with tempfile.TemporaryDirectory() as work:
                 subprocess.run([snap, "", os.path.join(work, "m.png"), os.path.join(work, "m.txt")],
                                cwd=work, check=True)
-                expected = base64.b64encode(pd.read_png_rgb(os.path.join(work, "m.png"))[2])
+                width, height, pixels = pd.read_png_rgb(os.path.join(work, "m.png"))
+                expected = base64.b64encode(pixels)
+            # The page shows the picture at the size its window allows: make room for snap's.
+            for _ in range(4):
+                shown = browser.script("const c = document.getElementById('screen');"
+                                       "return [c.width, c.height];")
+                if shown == [width, height]:
+                    break
+                rect = browser.call("WebDriver:GetWindowRect", {})
+                browser.call("WebDriver:SetWindowRect", {
+                    "width": max(rect["width"], width + 200),
+                    "height": rect["height"] + height - shown[1]})
+                time.sleep(0.3)
             same = False
             for _ in range(20):
                 shown = browser.script("""
