@@ -90,6 +90,9 @@ using KeyText = std::string;
 // Times of a key source's clock, which only moves forward.
 using Millis = std::chrono::milliseconds;
 
+// How long a key source lets pass before it drops the keys typed ahead.
+inline constexpr Millis kTypeAheadPause{400};
+
 class KeySource {
  public:
   virtual ~KeySource() = default;
@@ -97,7 +100,7 @@ class KeySource {
   virtual KeyText Poll() = 0;
   // Blocks until a key is typed and returns it; never returns the empty text.
   virtual KeyText Wait() = 0;
-  // Lets a short while pass, then drops every key typed ahead.
+  // Lets a short while pass (kTypeAheadPause), then drops every key typed ahead.
   virtual void DiscardTypeAhead() = 0;
   // The time now.
   virtual Millis Now() = 0;
@@ -113,6 +116,10 @@ class Presenter {
   virtual ~Presenter() = default;
   virtual void Present(const Frame& frame) = 0;
 };
+
+// BASIC's BEEP, for the editions that make the sound themselves: 800 Hz for a quarter of a second.
+inline constexpr double kBeepHz = 800.0;
+inline constexpr double kBeepSeconds = 0.25;
 
 class Sound {
  public:

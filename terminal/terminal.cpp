@@ -42,8 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kInputClosedStatus = 1;
 constexpr Millis kDefaultEscapeDelay{25};
-// How long the fatal-error display stands before keys typed ahead are dropped.
-constexpr Millis kTypeAheadPause{400};
+using console::kTypeAheadPause;
 // How long the end of a run waits for an answer the terminal still owes.
 constexpr Millis kLastAnswerWait{200};
 constexpr int kMinimumRows = console::kRows - 1;
@@ -156,25 +155,26 @@ struct CursorLook {
   std::string shape_on, shape_off, colour_on, colour_off;
 };
 
+// A setting of the terminal's own that the program may change only where terminfo also says how
+// to put it back: the texts that set it to the value and reset it, or false.
+template <typename Value>
+bool SetAndReset(const char* set_name, const char* reset_name, Value value, std::string& set,
+                 std::string& reset) {
+  const char* setting = Capability(set_name);
+  const char* resetting = Capability(reset_name);
+  if (setting == nullptr || resetting == nullptr) return false;
+  const char* text = tiparm(setting, value);
+  set = text != nullptr ? text : "";
+  reset = resetting;
+  return true;
+}
+
 CursorLook CursorLookOfTerminal() {
   CursorLook look;
-  const char* shape = Capability("Ss");
-  const char* shape_reset = Capability("Se");
-  if (shape != nullptr && shape_reset != nullptr) {
-    const char* text = tiparm(shape, kBlinkingUnderline);
-    look.shape_on = text != nullptr ? text : "";
-    look.shape_off = shape_reset;
-  }
+  SetAndReset("Ss", "Se", kBlinkingUnderline, look.shape_on, look.shape_off);
   // The terminal's cursor colour is often its default foreground, which may be the black of
   // the cells under it: a colour of its own keeps the cursor in sight.
-  const char* colour = Capability("Cs");
-  const char* colour_reset = Capability("Cr");
-  if (colour != nullptr && colour_reset != nullptr) {
-    const char* text = tiparm(colour, kCursorColour);
-    look.colour_on = text != nullptr ? text : "";
-    look.colour_off = colour_reset;
-    return look;
-  }
+  if (SetAndReset("Cs", "Cr", kCursorColour, look.colour_on, look.colour_off)) return look;
   // rxvt has no reset of the cursor colour, but names its default foreground, which its
   // cursor takes, in COLORFGBG ("0;default;15"); that colour is put back by its number.
   const char* type = std::getenv("TERM");

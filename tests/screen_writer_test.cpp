@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -209,10 +210,9 @@ TEST(ScreenWriter, EachPictureIsShownExactly) {
   pictures.push_back(plain);
   pictures.push_back(menu);
   // Small changes of every kind, from a fixed seed.
-  std::uint32_t seed = 12345;
-  const auto next = [&seed](std::uint32_t bound) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % bound;
+  std::minstd_rand random(12345);
+  const auto next = [&random](std::uint32_t bound) {
+    return static_cast<std::uint32_t>(random() % bound);
   };
   const CellStyle styles[] = {kNormal, kHighlight, CellStyle{}, CellStyle{7, 0, true, false}};
   const char32_t glyphs[] = {U' ', U'a', U'Z', U'7', U'═', U'é', U'█'};

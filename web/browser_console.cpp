@@ -8,8 +8,8 @@
 #include <deque>
 #include <vector>
 
-#include "console/cp437.hpp"
 #include "console/screen.hpp"
+#include "console/timer.hpp"
 #include "web/browser_keys.hpp"
 #include "window/pixels.hpp"
 
@@ -35,13 +35,11 @@ EM_ASYNC_JS(void, PageWaitForKeys, (int timeout_ms), {
 namespace web {
 namespace {
 
-constexpr double kBlinkMillis = 250;
-constexpr double kTypeAheadPauseMillis = 400;
-// The PC's timer: 1193180 Hz divided by 65536.
-constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
-// BASIC's BEEP: 800 Hz for a quarter of a second.
-constexpr double kBeepHz = 800.0;
-constexpr double kBeepSeconds = 0.25;
+constexpr double kBlinkMillis = window::kCursorBlinkMillis;
+constexpr auto kTypeAheadPauseMillis = static_cast<double>(console::kTypeAheadPause.count());
+using console::kBeepHz;
+using console::kBeepSeconds;
+using console::kTicksPerSecond;
 
 class PageConsole : public console::KeySource, public console::Presenter, public console::Sound {
  public:

@@ -17,6 +17,9 @@
 
 namespace window {
 
+// The PC's cursor blinks on for a quarter of a second, then off for as long.
+inline constexpr int kCursorBlinkMillis = 250;
+
 inline constexpr int kCellWidth = 9;
 inline constexpr int kTextWidth = console::kColumns * kCellWidth;
 inline constexpr int kPageWidth = console::kPageWidth;

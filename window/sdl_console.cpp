@@ -25,18 +25,17 @@
 namespace window {
 namespace {
 
-constexpr Uint64 kBlinkMillis = 250;
-constexpr Uint64 kTypeAheadPauseMillis = 400;
+constexpr Uint64 kBlinkMillis = kCursorBlinkMillis;
+constexpr auto kTypeAheadPauseMillis = static_cast<Uint64>(console::kTypeAheadPause.count());
 // The audio device stays open a while after a sound, so that the tones of a held cursor key do
 // not each wait for it to open; then it closes, and with it the audio thread that would keep an
 // idle program awake.
 constexpr Uint64 kAudioLingerMillis = 1000;
 constexpr int kSampleRate = 44100;
 constexpr Sint16 kAmplitude = 4000;
+using console::kBeepHz;
+using console::kBeepSeconds;
 using console::kTicksPerSecond;
-// BASIC's BEEP: 800 Hz for a quarter of a second.
-constexpr double kBeepHz = 800.0;
-constexpr double kBeepSeconds = 0.25;
 // Sounds queued beyond this are dropped rather than heard long after their keys.
 constexpr double kMostQueuedSeconds = 0.5;
 // The smallest window: a quarter of the picture's rows still show as rows.

@@ -18,7 +18,6 @@
 #include <iostream>
 #include <string>
 
-#include "console/cp437.hpp"
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "shell/run.hpp"
