@@ -450,7 +450,13 @@ bool TerminalConsole::ReadInput() {
   char buffer[4096];
   const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
   if (n > 0) {
+    const bool showed_images = ShowsImages();
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Now());
+    // A terminal that answers late, after the graphics page went out as text, gets its image now.
+    if (!showed_images && ShowsImages() && have_frame_ &&
+        frame_.mode == console::DisplayMode::GraphicsPage) {
+      Draw(true);
+    }
     return true;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;

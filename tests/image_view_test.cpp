@@ -194,6 +194,19 @@ TEST(ImageView, ASixelTerminalGetsThePageInItsCellsClearOfTheBottomLine) {
   }
 }
 
+TEST(ImageView, AnAnswerThatComesAfterThePageBringsItsImage) {
+  ProgramOnPty program;
+  ASSERT_TRUE(program.ReadUntil("Your selection"));
+  program.ReadUntilQuiet();
+  program.Send("a");
+  ASSERT_TRUE(program.ReadUntil("alpha"));
+  program.ReadUntilQuiet();
+  const std::size_t before = program.Mark();
+  program.Send("\x1b[?62;4;22c");
+  ASSERT_TRUE(program.ReadUntil("\x1b\\"));
+  EXPECT_NE(program.Output().find("\x1bP", before), std::string::npos);
+}
+
 TEST(ImageView, ATerminalThatNeverAnswersGetsTheTextView) {
   ProgramOnPty program;
   ASSERT_TRUE(program.ReadUntil("Your selection"));  // not held up by the unanswered query
