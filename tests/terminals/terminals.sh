@@ -117,6 +117,14 @@ run_case() {
   within 15 steady || { echo "FAIL $name: the main menu never stood still"; return 1; }
   mv "$WORK/before.pgm" "$WORK/menu.pgm"
   [ "$keys" = - ] || xdotool type --delay 50 "$keys"
+  # mlterm drops a sixel image that it cannot show in time on a heavily loaded machine (the
+  # program's bytes were seen to be whole): it is given the page once more.
+  if ! within 10 shot_holds "$check" "$name" && [ "${command%% *}" = mlterm ] &&
+    [ "$check" = page-letters ]; then
+    echo "    $name: the page again, the terminal showed no image"
+    xdotool type --delay 200 "    "
+    within 10 same_as_menu && xdotool type --delay 50 "$keys"
+  fi
   if ! within 10 shot_holds "$check" "$name"; then
     echo "FAIL $name ($(cat "$WORK/size")): $check"
     sed 's/^/    /' "$WORK/verdict"
