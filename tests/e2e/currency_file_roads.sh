@@ -76,8 +76,11 @@ road_locked_file() {
   local pid start elapsed
   start_shell 80 25
   cp "$SHIPPED" "$DIR/CURRENCY.DAT"
-  flock "$DIR/CURRENCY.DAT" sleep 30 &
-  local holder=$!
+  # The lock is held by a descriptor of this script, so nothing outlives the road to keep the
+  # test's output open.
+  local holder
+  exec {holder}<"$DIR/CURRENCY.DAT"
+  flock -x "$holder"
   start_program
   tm send-keys -t "$SESSION" h
   wait_for "Loading... while the file is locked" row_is 1 "Loading..."
@@ -86,7 +89,7 @@ road_locked_file() {
   kill -s TERM "$pid"
   expect_end 143
   elapsed=$(((${EPOCHREALTIME/./} - start) / 1000))
-  kill "$holder" 2>/dev/null
+  exec {holder}<&-
   [ "$elapsed" -lt 2000 ] || fail "SIGTERM ended the wait after ${elapsed} ms"
 }
 
