@@ -1,22 +1,49 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Holds the folders to their layers: the console model includes nothing of the front ends or the
-# shell, and the screens include only the console model and the shell (and the currency screens
-# the conversions, whose entry screen and current lists they share). Prints each include that
-# crosses a layer and fails when there is one.
+# Holds the folders to their layers, from the bottom up:
+#   console/                      the model: includes nothing of ours but itself
+#   terminal/                     the terminal front end: the model only
+#   reference/ conversions/       the screens: the model and, of the shell, only the boxes and the
+#   currency/                     screens' names (the currency screens also the conversions, whose
+#                                 entry screen and current lists they share)
+#   shell/                        the screen loop, the main menu, the command line and the terminal
+#                                 edition's main: the screens and the terminal front end
+#   window/ web/                  the pixel editions: the model, the shell's loop and command line,
+#                                 the renderer of window/ (never the terminal front end)
+#   packaging/                    the icon's drawing: the model, the boxes, the renderer
+#   bench/                        measures programs from outside: includes nothing of ours
+# tests/ may include anything. A folder of sources that is not named here fails the check, so a
+# new folder gets its layer when it is made. Prints each include that crosses a layer and fails
+# when there is one.
 set -euo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top"
 
-# folder: the folders its files may include, besides its own
+screen_base="console shell/boxes.hpp shell/next.hpp"
+# folder: what its files may include besides its own, each a folder or one file
 declare -A allowed=(
   [console]=""
-  [reference]="console shell"
-  [conversions]="console shell"
-  [currency]="console shell conversions"
+  [terminal]="console"
+  [reference]="$screen_base"
+  [conversions]="$screen_base"
+  [currency]="$screen_base conversions"
+  [shell]="console terminal reference conversions currency"
+  [window]="console shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"
+  [web]="console shell/run.hpp window/pixels.hpp"
+  [packaging]="console shell/boxes.hpp window/pixels.hpp window/png_file.hpp"
+  [bench]=""
 )
 
 crossings=0
+while IFS= read -r folder; do
+  case "$folder" in tests | build*) continue ;; esac
+  if [ -z "${allowed[$folder]+known}" ]; then
+    echo "$folder/ holds sources but has no layer in tools/check_layers.sh"
+    crossings=$((crossings + 1))
+  fi
+done < <(find . -mindepth 2 -name '*.[ch]pp' -not -path './build*' -not -path './tests/*' \
+  -not -path './.git/*' -not -path './run/*' | cut -d/ -f2 | sort -u)
+
 for folder in "${!allowed[@]}"; do
   for file in "$folder"/*.cpp "$folder"/*.hpp; do
     [ -e "$file" ] || continue
@@ -27,7 +54,7 @@ for folder in "${!allowed[@]}"; do
       [ "$included" != "$included_folder" ] || continue  # a file of the same folder, unprefixed
       [ "$included_folder" = "$folder" ] && continue
       case " ${allowed[$folder]} " in
-        *" $included_folder "*) ;;
+        *" $included_folder "* | *" $included "*) ;;
         *)
           echo "$file includes $included: $folder/ may include only ${allowed[$folder]:-itself}"
           crossings=$((crossings + 1))
@@ -36,9 +63,10 @@ for folder in "${!allowed[@]}"; do
     done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
   done
 done
-# The console model knows no terminal library and no window library either.
-if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(n?curses|SDL|term\.h)' console/*.[ch]pp; then
-  echo "console/ includes a front end's library"
+# The model and the screens know no terminal library and no window library either.
+if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(n?curses|SDL|term\.h)' \
+  console/*.[ch]pp reference/*.[ch]pp conversions/*.[ch]pp currency/*.[ch]pp; then
+  echo "the model or a screen includes a front end's library"
   crossings=$((crossings + 1))
 fi
 [ "$crossings" -eq 0 ]

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The layer check passes on the tree as it is and fails on each wrong include planted in a copy
+# of it, and on a folder of sources it does not know.
+set -euo pipefail
+top=$1
+check=$top/tools/check_layers.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+
+copy_tree() {
+  rm -rf "$work/tree"
+  mkdir "$work/tree"
+  (cd "$top" && find . -name '*.[ch]pp' -not -path './build*' -not -path './.git/*' \
+    -not -path './run/*' -print0 | tar -c --null -T - -f -) | tar -x -C "$work/tree" -f -
+}
+
+copy_tree
+bash "$check" "$work/tree" >/dev/null || { echo "FAIL the tree as it is crosses a layer"; status=1; }
+
+# file in the copy: the include planted in it
+plants=(
+  "reference/metric_prefixes.cpp:shell/run.hpp"
+  "conversions/unit_picker.cpp:shell/main_menu.hpp"
+  "currency/currency_list.cpp:shell/run.hpp"
+  "window/pixels.cpp:terminal/terminal.hpp"
+  "web/browser_console.cpp:terminal/screen_writer.hpp"
+  "terminal/layout.cpp:window/pixels.hpp"
+  "console/screen.cpp:shell/boxes.hpp"
+  "shell/boxes.cpp:window/pixels.hpp"
+  "bench/pty_bench.cpp:console/screen.hpp"
+  "extra/new_room.cpp:console/screen.hpp"
+)
+for plant in "${plants[@]}"; do
+  file=${plant%%:*}
+  included=${plant#*:}
+  copy_tree
+  mkdir -p "$work/tree/$(dirname "$file")"
+  echo "#include \"$included\"" >>"$work/tree/$file"
+  if bash "$check" "$work/tree" >/dev/null; then
+    echo "FAIL $file including $included passes the layer check"
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] && echo "PASS the layer check"
+exit "$status"
