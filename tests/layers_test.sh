@@ -10,7 +10,6 @@ trap 'rm -rf "$work"' EXIT
 status=0
 
 copy_tree() {
-  rm -rf "$work/tree"
   mkdir "$work/tree"
   (cd "$top" && find . -name '*.[ch]pp' -not -path './build*' -not -path './.git/*' \
     -not -path './run/*' -print0 | tar -c --null -T - -f -) | tar -x -C "$work/tree" -f -
@@ -33,15 +32,17 @@ plants=(
   "extra/new_room.cpp:console/screen.hpp"
 )
 for plant in "${plants[@]}"; do
-  file=${plant%%:*}
+  file=$work/tree/${plant%%:*}
   included=${plant#*:}
-  copy_tree
-  mkdir -p "$work/tree/$(dirname "$file")"
-  echo "#include \"$included\"" >>"$work/tree/$file"
+  mkdir -p "$(dirname "$file")"
+  had=false
+  if [ -e "$file" ]; then had=true && cp "$file" "$work/kept"; fi
+  echo "#include \"$included\"" >>"$file"
   if bash "$check" "$work/tree" >/dev/null; then
-    echo "FAIL $file including $included passes the layer check"
+    echo "FAIL ${plant%%:*} including $included passes the layer check"
     status=1
   fi
+  if $had; then cp "$work/kept" "$file"; else rm -r "$(dirname "$file")"; fi
 done
 [ "$status" -eq 0 ] && echo "PASS the layer check"
 exit "$status"

@@ -41,28 +41,29 @@ while IFS= read -r folder; do
     echo "$folder/ holds sources but has no layer in tools/check_layers.sh"
     crossings=$((crossings + 1))
   fi
-done < <(find . -mindepth 2 -name '*.[ch]pp' -not -path './build*' -not -path './tests/*' \
-  -not -path './.git/*' -not -path './run/*' | cut -d/ -f2 | sort -u)
+done < <(find . \( -path './build*' -o -path ./tests -o -path ./.git -o -path ./run \) -prune -o \
+  -mindepth 2 -name '*.[ch]pp' -print | cut -d/ -f2 | sort -u)
 
+files=()
 for folder in "${!allowed[@]}"; do
-  for file in "$folder"/*.cpp "$folder"/*.hpp; do
-    [ -e "$file" ] || continue
-    while IFS= read -r line; do
-      included=${line#*\"}
-      included=${included%%\"*}
-      included_folder=${included%%/*}
-      [ "$included" != "$included_folder" ] || continue  # a file of the same folder, unprefixed
-      [ "$included_folder" = "$folder" ] && continue
-      case " ${allowed[$folder]} " in
-        *" $included_folder "* | *" $included "*) ;;
-        *)
-          echo "$file includes $included: $folder/ may include only ${allowed[$folder]:-itself}"
-          crossings=$((crossings + 1))
-          ;;
-      esac
-    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-  done
+  for file in "$folder"/*.cpp "$folder"/*.hpp; do [ -e "$file" ] && files+=("$file"); done
 done
+while IFS= read -r line; do
+  file=${line%%:*}
+  folder=${file%%/*}
+  included=${line#*\"}
+  included=${included%%\"*}
+  included_folder=${included%%/*}
+  [ "$included" != "$included_folder" ] || continue  # a file of the same folder, unprefixed
+  [ "$included_folder" = "$folder" ] && continue
+  case " ${allowed[$folder]} " in
+    *" $included_folder "* | *" $included "*) ;;
+    *)
+      echo "$file includes $included: $folder/ may include only ${allowed[$folder]:-itself}"
+      crossings=$((crossings + 1))
+      ;;
+  esac
+done < <(grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" || true)
 # The model and the screens know no terminal library and no window library either.
 if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(n?curses|SDL|term\.h)' \
   console/*.[ch]pp reference/*.[ch]pp conversions/*.[ch]pp currency/*.[ch]pp; then
