@@ -51,7 +51,6 @@ class Fatal : public std::runtime_error {
   Fatal(std::string_view message, std::string_view place)
       : std::runtime_error(std::string(message)), message_(message), place_(place) {}
   const std::string& Message() const { return message_; }
-  const std::string& Place() const { return place_; }
   // The message followed by the place, as the display shows it.
   std::string Description() const { return message_ + " in " + place_; }
 

@@ -9,6 +9,7 @@
 
 namespace console {
 
+// A key text: empty, one character, or the character of code 0 followed by a scan code.
 using KeyText = std::string;
 
 // The scan codes of the extended keys.

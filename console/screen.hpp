@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.hpp"
+
 namespace console {
 
 inline constexpr int kRows = 25;
@@ -83,9 +85,6 @@ struct Frame {
 // The frame's rows as UTF-8, each ended by a line feed, trailing blanks left off; on the graphics
 // page a drawn letter reads as the letter it depicts.
 std::string FrameText(const Frame& frame);
-
-// A key text: empty, one character, or the character of code 0 followed by a scan code.
-using KeyText = std::string;
 
 // Times of a key source's clock, which only moves forward.
 using Millis = std::chrono::milliseconds;

@@ -22,24 +22,6 @@ int CodeOf(std::string_view text) {
   return static_cast<unsigned char>(text.front());
 }
 
-Text LeftPart(std::string_view text, int count) {
-  CheckCount(count, "LeftPart");
-  return Text(text.substr(0, static_cast<std::size_t>(count)));
-}
-
-Text RightPart(std::string_view text, int count) {
-  CheckCount(count, "RightPart");
-  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(count));
-  return Text(text.substr(text.size() - n));
-}
-
-int PositionOf(std::string_view text, std::string_view pattern) {
-  // An empty pattern is found at the start of any text but the empty one.
-  if (text.empty()) return 0;
-  const std::size_t at = text.find(pattern);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-}
-
 Text Repeat(int count, int code) {
   CheckCount(count, "Repeat");
   if (code < 0 || code > 255) FatalError(message::IllegalFunctionCall, "Repeat");

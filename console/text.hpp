@@ -14,11 +14,6 @@ using Text = std::string;
 Text CharacterOf(int code);
 // The code of a text's first character; the empty text is fatal.
 int CodeOf(std::string_view text);
-// The first / last n characters; n beyond the length gives the whole text; n < 0 is fatal.
-Text LeftPart(std::string_view text, int count);
-Text RightPart(std::string_view text, int count);
-// The position (from 1) of the first occurrence of pattern, or 0 when it is absent.
-int PositionOf(std::string_view text, std::string_view pattern);
 // A text of count characters of one code; count < 0 or a code outside 0..255 is fatal.
 Text Repeat(int count, int code);
 

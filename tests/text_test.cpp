@@ -49,23 +49,14 @@ TEST(TextOperations, Results) {
   EXPECT_EQ(CharacterOf(65), "A");
   EXPECT_EQ(CharacterOf(0), std::string(1, '\0'));
   EXPECT_EQ(CodeOf("\xc9x"), 201);
-  EXPECT_EQ(LeftPart("Dollar_Canada", 6), "Dollar");
-  EXPECT_EQ(LeftPart("abc", 10), "abc");
-  EXPECT_EQ(LeftPart("abc", 0), "");
-  EXPECT_EQ(RightPart("Dollar_Canada", 6), "Canada");
-  EXPECT_EQ(RightPart("abc", 10), "abc");
-  EXPECT_EQ(PositionOf("Dollar_Canada", "_"), 7);
-  EXPECT_EQ(PositionOf("abc", "x"), 0);
-  EXPECT_EQ(PositionOf("abcabc", "c"), 3);
   EXPECT_EQ(Repeat(3, 205), "\xcd\xcd\xcd");
   EXPECT_EQ(Repeat(0, 205), "");
 }
 
 TEST(TextOperations, BadArgumentsAreFatal) {
   const std::vector<std::function<void()>> calls = {
-      [] { CharacterOf(256); },    [] { CharacterOf(-1); },      [] { CodeOf(""); },
-      [] { LeftPart("abc", -1); }, [] { RightPart("abc", -1); }, [] { Repeat(-1, 32); },
-      [] { Repeat(1, 300); },
+      [] { CharacterOf(256); }, [] { CharacterOf(-1); }, [] { CodeOf(""); },
+      [] { Repeat(-1, 32); },   [] { Repeat(1, 300); },
   };
   for (std::size_t i = 0; i < calls.size(); ++i) {
     SCOPED_TRACE(i);
