@@ -187,88 +187,35 @@ TEST(GreekAlphabet, TheFrameNamesTheLetterEachDrawingDepicts) {
   EXPECT_EQ(frame.PixelAt(312, 9), 1);  // the first bar of the upper-case xi
 }
 
-TEST(GreekAlphabet, PageOneWrapsItsLongTextsUnderTheMeanings) {
+// The rows of the meanings pages are the fixture's (tests/reference/listing_pages_test.cpp);
+// here, where each page's title box stands: clear of the text that row 18 holds.
+TEST(GreekAlphabet, EachMeaningsPageHasItsTitleBoxClearOfItsLastWord) {
+  const std::string indent(21, ' ');
+  struct Page {
+    int pause;
+    int box_column;
+    std::string row18_text;
+  };
+  const std::vector<Page> pages = {
+      {2, 30, indent + "angles"},
+      {3, 33, indent + "coefficient"},  // moved right, clear of the longer word
+      {4, 30, ""},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.pause);
+    Console c;
+    RunToPause(c, page.pause);
+    EXPECT_EQ(c.screen.Mode(), console::DisplayMode::TextScreen);
+    const std::vector<std::string> rows = PauseRows(page.box_column, page.row18_text);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(RowTrimmed(c.screen, 18 + static_cast<int>(i)), rows[i]) << "row " << 18 + i;
+    }
+  }
+  // The first page's long text wraps at column 80, in the text screen's grey.
   Console c;
   RunToPause(c, 2);
-  EXPECT_EQ(c.screen.Mode(), console::DisplayMode::TextScreen);
-  const std::string indent(21, ' ');
-  std::vector<std::string> rows = {
-      "Lower case alpha   - angles, coefficients, attenuation constant, transistor",
-      "",
-      "Lower case beta    - angles, coefficients, phase constant, transistor current",
-      indent + "amplification factor",
-      "Lower case gamma   - angles, electrical conductivity, propagation constant",
-      "",
-      "Upper case gamma   - complex propagation constant",
-      "",
-      "Upper case delta   - increment or decrement, determinant, permittivity",
-      "",
-      "Lower case epsilon - dielectric constant, permittivity, electric intensity, base",
-      indent + "of natural logarithms",
-      "Lower case zeta    - coordinates, coefficients",
-      "",
-      "Lower case eta     - intrinsic impedance, efficiency, surface charge density",
-      indent + "hysteresis",
-      "Lower case theta   - angular phase displacement, time constant, reluctance,",
-  };
-  for (const std::string& row : PauseRows(30, indent + "angles")) rows.push_back(row);
-  ExpectRows(c.screen, rows);
   EXPECT_EQ(c.screen.CellAt(3, 80).code, ' ');
   EXPECT_EQ(c.screen.CellAt(1, 1).foreground, 7);
-}
-
-TEST(GreekAlphabet, PageTwoMovesItsTitleBoxClearOfTheLastWord) {
-  Console c;
-  RunToPause(c, 3);
-  const std::string indent(21, ' ');
-  std::vector<std::string> rows = {
-      "Lower case iota    - unit vector",
-      "",
-      "Lower case kappa   - susceptibility, coeeficient of coupling, Boltzmann's",
-      indent + "constant",
-      "Lower case lambda  - wavelength, attenuation constant",
-      "",
-      "Upper case lambda  - permeance, total inductance",
-      "",
-      "Lower case mu      - permeability, amplification factor, `micro'",
-      "",
-      "Lower case nu      - reluctivity, frequency",
-      "",
-      "Lower case xi      - coordinates",
-      "",
-      "Lower case pi      - 3.141592654......",
-      "",
-      "Lower case rho     - resistivity, volume charge density, coordinates, reflection",
-  };
-  for (const std::string& row : PauseRows(33, indent + "coefficient")) rows.push_back(row);
-  ExpectRows(c.screen, rows);
-}
-
-TEST(GreekAlphabet, PageThreeEndsOnRowSeventeen) {
-  Console c;
-  RunToPause(c, 4);
-  const std::string indent(21, ' ');
-  std::vector<std::string> rows = {
-      "Lower case sigma   - surface charge density, complex propagation constant,",
-      indent + "electrical conductivity, leakage coefficient, deviation",
-      "Upper case sigma   - summation",
-      "",
-      "Lower case tau     - time constant, volume resistivity, time-phase displacement,",
-      indent + "transmission factor, density",
-      "Lower case phi     - magnetic flux, angles, phase deviation",
-      "",
-      "Upper case phi     - scalar potential",
-      "",
-      "Lower case chi     - electric susceptibility, angles, modulation index",
-      "",
-      "Lower case psi     - dielectric flux, phase difference, coordinates, angles",
-      "",
-      "Lower case omega   - angular velocity",
-      "",
-      "Upper case omega   - ohms, solid angle",
-  };
-  for (const std::string& row : PauseRows(30)) rows.push_back(row);
-  ExpectRows(c.screen, rows);
 }
 
 TEST(GreekAlphabet, AnyKeyEndsEachOfTheFourPausesThenTheMainMenuFollows) {
