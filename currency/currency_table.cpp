@@ -220,9 +220,8 @@ std::string ReadBounded(int descriptor, std::string_view place) {
 int TryWriteAt(int descriptor, std::string_view bytes, off_t offset, std::size_t& done) {
   done = 0;
   while (done < bytes.size()) {
-    const ssize_t written =
-        ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
-                 offset + static_cast<off_t>(done));
+    const ssize_t written = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                                     offset + static_cast<off_t>(done));
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;

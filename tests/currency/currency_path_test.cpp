@@ -83,6 +83,49 @@ TEST_F(ChooseCurrencyFileTest, TheFirstNeedMakesTheUsersCopyFromTheInstalledOne)
   EXPECT_EQ(ReadBytes(users_), "edited");
 }
 
+TEST_F(ChooseCurrencyFileTest, TheFileIsLookedForHereThenInTheUsersCopyThenInTheInstalledOnes) {
+  const fs::path second = dir.Path() / "opt/share/dorvantix/CURRENCY.DAT";
+  fs::create_directories(second.parent_path());
+  WriteBytes(second, "second installed");
+  const fs::path missing = dir.Path() / "none/CURRENCY.DAT";
+  const fs::path folder = dir.Path() / "usr/share";
+  struct Case {
+    const char* name;
+    bool here;
+    bool users;
+    std::vector<fs::path> installed;
+    fs::path chosen;
+    std::string users_bytes;  // what the user's copy holds afterwards ("" when there is none)
+  };
+  const std::string first_bytes = ReadBytes(installed_);
+  const std::vector<Case> cases = {
+      {"here before the user's copy", true, true, {installed_}, "CURRENCY.DAT", "users"},
+      {"the user's copy before the installed ones", false, true, {installed_}, users_, "users"},
+      {"the first installed copy", false, false, {installed_, second}, users_, first_bytes},
+      {"the first that is a file",
+       false,
+       false,
+       {missing, folder, second},
+       users_,
+       "second installed"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    fs::remove("CURRENCY.DAT");
+    fs::remove_all(dir.Path() / "home");
+    if (test.here) WriteBytes("CURRENCY.DAT", "here");
+    if (test.users) {
+      fs::create_directories(users_.parent_path());
+      WriteBytes(users_, "users");
+    }
+    EXPECT_EQ(ChooseCurrencyFile(users_, test.installed), test.chosen);
+    EXPECT_EQ(fs::exists(users_) ? ReadBytes(users_) : "", test.users_bytes);
+    if (test.here) {
+      EXPECT_EQ(ReadBytes("CURRENCY.DAT"), "here");
+    }
+  }
+}
+
 TEST_F(ChooseCurrencyFileTest, WithoutACopyToMakeTheUsersFileStaysMissing) {
   // No installed copy, or none that is a regular file.
   EXPECT_EQ(ChooseCurrencyFile(users_, {dir.Path() / "none", dir.Path() / "here"}), users_);
