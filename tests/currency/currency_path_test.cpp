@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "currency_fixtures.hpp"
@@ -132,14 +133,31 @@ TEST_F(ChooseCurrencyFileTest, WithoutACopyToMakeTheUsersFileStaysMissing) {
   EXPECT_FALSE(fs::exists(users_));
   // No home is known: the current directory's file, as ever.
   EXPECT_EQ(ChooseCurrencyFile({}, {installed_}), fs::path("CURRENCY.DAT"));
-  // A data directory that cannot be written.
+  // A data directory that cannot be written. The superuser writes anywhere, so then the choice
+  // is made as the user nobody.
+  fs::create_directories(dir.Path() / "home");
+  fs::permissions(dir.Path() / "home", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir.Path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  const auto choose = [&] {
+    return ChooseCurrencyFile(users_, {installed_}) == users_ && !fs::exists(users_);
+  };
   if (::geteuid() != 0) {
-    fs::create_directories(dir.Path() / "home");
-    fs::permissions(dir.Path() / "home", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(ChooseCurrencyFile(users_, {installed_}), users_);
-    EXPECT_FALSE(fs::exists(users_));
-    fs::permissions(dir.Path() / "home", fs::perms::owner_all);
+    EXPECT_TRUE(choose());
+  } else {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+      ::_exit(choose() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
+  EXPECT_FALSE(fs::exists(users_));
+  fs::permissions(dir.Path() / "home", fs::perms::owner_all);
 }
 
 }  // namespace
