@@ -418,6 +418,13 @@ bool TruncateTo(int descriptor, std::size_t size) {
   return false;
 }
 
+// A failure after the file was put right: what it holds now is sent to the disk as well, as far
+// as the disk still takes it.
+[[noreturn]] void FailSynced(int descriptor, int error, std::string_view place) {
+  ::fsync(descriptor);
+  FailWith(error, place);
+}
+
 // The new bytes written into the file itself, as the PC program wrote them, then synced. Only
 // the bytes from the first that differs are written, and what grows the file goes first, past its
 // end, so that a full disk is met before any old byte is changed. Every failure leaves the file
@@ -437,27 +444,29 @@ void WriteInPlace(int descriptor, const struct stat& status, std::string_view ol
     if (const int error =
             TryWriteAt(descriptor, bytes.substr(old_size), static_cast<off_t>(old_size), done);
         error != 0) {
-      FailWith(error, TruncateTo(descriptor, old_size) ? kSaveKeptPlace : kSaveDamagedPlace);
+      if (TruncateTo(descriptor, old_size)) FailSynced(descriptor, error, kSaveKeptPlace);
+      FailWith(error, kSaveDamagedPlace);
     }
   }
   if (const int error = TryWriteAt(descriptor, changed, at, done); error != 0) {
     if (Repair(descriptor, old_bytes.substr(same, done), at) &&
         (bytes.size() <= old_size || TruncateTo(descriptor, old_size))) {
-      FailWith(error, kSaveKeptPlace);
+      FailSynced(descriptor, error, kSaveKeptPlace);
     }
     // The old bytes do not go back: then the new ones, complete, are the file.
     if (Repair(descriptor, changed, at) &&
         (bytes.size() >= old_size || TruncateTo(descriptor, bytes.size()))) {
-      FailWith(error, kSaveNewPlace);
+      FailSynced(descriptor, error, kSaveNewPlace);
     }
     FailWith(error, kSaveDamagedPlace);
   }
   if (bytes.size() < old_size && !TruncateTo(descriptor, bytes.size())) {
     // The old length stays, so the old bytes go back into it.
     const int error = errno;
-    FailWith(error, Repair(descriptor, old_bytes.substr(same, overlap - same), at)
-                        ? kSaveKeptPlace
-                        : kSaveDamagedPlace);
+    if (Repair(descriptor, old_bytes.substr(same, overlap - same), at)) {
+      FailSynced(descriptor, error, kSaveKeptPlace);
+    }
+    FailWith(error, kSaveDamagedPlace);
   }
   if (::fsync(descriptor) != 0) FailWith(errno, kSaveNewPlace);
 }
