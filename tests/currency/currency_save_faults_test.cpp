@@ -39,9 +39,11 @@ struct ProbeRun {
 ProbeRun Probe(const ScratchDirectory& dir, const std::string& arguments,
                const std::string& strace_options = "") {
   std::string command = "cd '" + dir.Path().string() + "' && ";
-  if (!strace_options.empty())
-    command +=
-        "strace -f -qq -o ../" + dir.Path().filename().string() + ".trace " + strace_options + " ";
+  if (!strace_options.empty()) {
+    // The leak checker cannot run in a traced process.
+    command += "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -qq -o ../" +
+               dir.Path().filename().string() + ".trace " + strace_options + " ";
+  }
   command +=
       "'" CURRENCY_SAVE_PROBE "' " + arguments + " >../" + dir.Path().filename().string() + ".said";
   ProbeRun run;

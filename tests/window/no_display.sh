@@ -5,6 +5,9 @@
 #   no_display.sh DORVANTIX_WINDOW
 set -uo pipefail
 program=$(realpath "$1")
+# SDL and the libraries it opens keep some memory until the process ends; the leaks to find are
+# not theirs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
