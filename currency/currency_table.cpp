@@ -24,6 +24,10 @@ namespace message = console::message;
 
 constexpr std::string_view kLoadPlace = "LoadCurrencyTable";
 constexpr std::string_view kSavePlace = "SaveCurrencyTable";
+// Once a save has begun to write, its failures say what the file holds.
+constexpr std::string_view kSaveKeptPlace = "SaveCurrencyTable; CURRENCY.DAT is as it was";
+constexpr std::string_view kSaveNewPlace = "SaveCurrencyTable; CURRENCY.DAT holds the new value";
+constexpr std::string_view kSaveDamagedPlace = "SaveCurrencyTable; CURRENCY.DAT may be damaged";
 constexpr char kEndOfFile = '\x1a';
 constexpr int kMostSaveTurns = 100;
 
@@ -211,15 +215,27 @@ std::string ReadBounded(int descriptor, std::string_view place) {
   return bytes;
 }
 
-void WriteAt(int descriptor, std::string_view bytes, off_t offset, std::string_view place) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::pwrite(descriptor, bytes.data(), bytes.size(), offset);
+// Writes the bytes at the offset; 0 or the error of the write that failed. Done tells how many
+// of them went in, so that a failure can put back exactly what it changed.
+int TryWriteAt(int descriptor, std::string_view bytes, off_t offset, std::size_t& done) {
+  done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                                     offset + static_cast<off_t>(done));
     if (written < 0) {
       if (errno == EINTR) continue;
-      FailWith(errno, place);
+      return errno;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
+    if (written == 0) return EIO;
+    done += static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+void WriteAt(int descriptor, std::string_view bytes, off_t offset, std::string_view place) {
+  std::size_t done = 0;
+  if (const int error = TryWriteAt(descriptor, bytes, offset, done); error != 0) {
+    FailWith(error, place);
   }
 }
 
@@ -241,8 +257,8 @@ std::string TemporaryPrefix(const std::filesystem::path& target) {
 // tell one left by a save that was killed. Removed again unless it has taken the file's name.
 class TemporaryFile {
  public:
-  // Opened false when the directory refuses a new file.
-  explicit TemporaryFile(const std::filesystem::path& target) {
+  // Opened false when the directory refuses a new file. Its failures are raised at the place.
+  TemporaryFile(const std::filesystem::path& target, std::string_view place) : place_(place) {
     std::string name = TemporaryPrefix(target);
     name += "XXXXXX";
     path_ = (target.parent_path() / name).string();
@@ -264,19 +280,19 @@ class TemporaryFile {
   int Error() const { return error_; }
   // Gives it the file's owner and group; false where this user may not.
   bool Own(uid_t owner, gid_t group) {
-    const struct stat status = StatusOf(descriptor_, kSavePlace);
+    const struct stat status = StatusOf(descriptor_, place_);
     if (status.st_uid == owner && status.st_gid == group) return true;
     return ::fchown(descriptor_, owner, group) == 0;
   }
   void SetMode(mode_t mode) {
-    if (::fchmod(descriptor_, mode) != 0) FailWith(errno, kSavePlace);
+    if (::fchmod(descriptor_, mode) != 0) FailWith(errno, place_);
   }
   void WriteAndSync(std::string_view bytes) {
-    WriteAt(descriptor_, bytes, 0, kSavePlace);
-    if (::fsync(descriptor_) != 0) FailWith(errno, kSavePlace);
+    WriteAt(descriptor_, bytes, 0, place_);
+    if (::fsync(descriptor_) != 0) FailWith(errno, place_);
   }
   void RenameTo(const std::filesystem::path& file) {
-    if (::rename(path_.c_str(), file.c_str()) != 0) FailWith(errno, kSavePlace);
+    if (::rename(path_.c_str(), file.c_str()) != 0) FailWith(errno, place_);
     kept_ = true;
   }
   // Gives it the file's name unless a file of that name has come meanwhile; false then.
@@ -284,12 +300,13 @@ class TemporaryFile {
     if (::link(path_.c_str(), file.c_str()) == 0) return true;
     if (errno == EEXIST) return false;
     // A file system without hard links: the name is taken as a rename takes it.
-    if (errno != EPERM && errno != EOPNOTSUPP) FailWith(errno, kSavePlace);
+    if (errno != EPERM && errno != EOPNOTSUPP) FailWith(errno, place_);
     RenameTo(file);
     return true;
   }
 
  private:
+  std::string_view place_;
   std::string path_;
   int descriptor_ = -1;
   int error_ = 0;
@@ -355,7 +372,7 @@ CurrencyTable TableOfFileBytes(std::string_view bytes) {
 // The save of a file that is gone: a new file, written whole, takes the name unless another
 // save has given the name a file meanwhile (false then).
 bool CreateFile(const std::filesystem::path& target, std::string_view bytes) {
-  TemporaryFile temporary(target);
+  TemporaryFile temporary(target, kSavePlace);
   if (!temporary.Opened()) FailWith(temporary.Error(), kSavePlace);
   temporary.SetMode(0666 & ~CurrentUmask());
   temporary.WriteAndSync(bytes);
@@ -372,7 +389,7 @@ bool CreateFile(const std::filesystem::path& target, std::string_view bytes) {
 bool ReplaceByRename(const std::filesystem::path& target, const struct stat& status,
                      std::string_view bytes) {
   if (status.st_nlink != 1) return false;
-  TemporaryFile temporary(target);
+  TemporaryFile temporary(target, kSaveKeptPlace);
   if (!temporary.Opened() || !temporary.Own(status.st_uid, status.st_gid)) return false;
   // After the owner, which may clear the set-id bits.
   temporary.SetMode(status.st_mode & 07777);
@@ -382,35 +399,76 @@ bool ReplaceByRename(const std::filesystem::path& target, const struct stat& sta
   return true;
 }
 
-// The new bytes written into the file itself, as the PC program wrote them, then synced. What
-// grows the file is written first, past its end, so that a full disk is met before any old byte
-// is changed; a write that still fails puts the old bytes back.
+// How often a write or a truncation that puts the file right after a failure is tried.
+constexpr int kMostRepairTries = 3;
+
+bool Repair(int descriptor, std::string_view bytes, off_t offset) {
+  for (int turn = 0; turn < kMostRepairTries; ++turn) {
+    std::size_t done = 0;
+    if (TryWriteAt(descriptor, bytes, offset, done) == 0) return true;
+  }
+  return false;
+}
+
+bool TruncateTo(int descriptor, std::size_t size) {
+  for (int turn = 0; turn < kMostRepairTries; ++turn) {
+    if (::ftruncate(descriptor, static_cast<off_t>(size)) == 0) return true;
+    if (errno == EINTR) --turn;
+  }
+  return false;
+}
+
+// A failure after the file was put right: what it holds now is sent to the disk as well, as far
+// as the disk still takes it.
+[[noreturn]] void FailSynced(int descriptor, int error, std::string_view place) {
+  ::fsync(descriptor);
+  FailWith(error, place);
+}
+
+// The new bytes written into the file itself, as the PC program wrote them, then synced. Only
+// the bytes from the first that differs are written, and what grows the file goes first, past its
+// end, so that a full disk is met before any old byte is changed. Every failure leaves the file
+// with its old bytes and length, put back where the write had changed them, or, where they
+// cannot be put back, with the new bytes complete; the message says which.
 void WriteInPlace(int descriptor, const struct stat& status, std::string_view old_bytes,
                   std::string_view bytes) {
   const auto old_size = static_cast<std::size_t>(status.st_size);
+  // The old bytes are known as far as the new ones reach: the new file is within the bound.
+  const std::size_t overlap = std::min(bytes.size(), old_size);
+  std::size_t same = 0;
+  while (same < std::min(overlap, old_bytes.size()) && bytes[same] == old_bytes[same]) ++same;
+  const auto at = static_cast<off_t>(same);
+  const std::string_view changed = bytes.substr(same, overlap - same);
+  std::size_t done = 0;
   if (bytes.size() > old_size) {
-    try {
-      WriteAt(descriptor, bytes.substr(old_size), static_cast<off_t>(old_size), kSavePlace);
-    } catch (const console::Fatal&) {
-      [[maybe_unused]] const int ignored = ::ftruncate(descriptor, static_cast<off_t>(old_size));
-      throw;
+    if (const int error =
+            TryWriteAt(descriptor, bytes.substr(old_size), static_cast<off_t>(old_size), done);
+        error != 0) {
+      if (TruncateTo(descriptor, old_size)) FailSynced(descriptor, error, kSaveKeptPlace);
+      FailWith(error, kSaveDamagedPlace);
     }
   }
-  try {
-    WriteAt(descriptor, bytes.substr(0, std::min(bytes.size(), old_size)), 0, kSavePlace);
-  } catch (const console::Fatal&) {
-    try {
-      WriteAt(descriptor, old_bytes.substr(0, std::min(old_bytes.size(), old_size)), 0, kSavePlace);
-      [[maybe_unused]] const int ignored = ::ftruncate(descriptor, static_cast<off_t>(old_size));
-    } catch (const console::Fatal&) {
-      // The first failure is the one to report.
+  if (const int error = TryWriteAt(descriptor, changed, at, done); error != 0) {
+    if (Repair(descriptor, old_bytes.substr(same, done), at) &&
+        (bytes.size() <= old_size || TruncateTo(descriptor, old_size))) {
+      FailSynced(descriptor, error, kSaveKeptPlace);
     }
-    throw;
+    // The old bytes do not go back: then the new ones, complete, are the file.
+    if (Repair(descriptor, changed, at) &&
+        (bytes.size() >= old_size || TruncateTo(descriptor, bytes.size()))) {
+      FailSynced(descriptor, error, kSaveNewPlace);
+    }
+    FailWith(error, kSaveDamagedPlace);
   }
-  if (bytes.size() < old_size && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0) {
-    FailWith(errno, kSavePlace);
+  if (bytes.size() < old_size && !TruncateTo(descriptor, bytes.size())) {
+    // The old length stays, so the old bytes go back into it.
+    const int error = errno;
+    if (Repair(descriptor, old_bytes.substr(same, overlap - same), at)) {
+      FailSynced(descriptor, error, kSaveKeptPlace);
+    }
+    FailWith(error, kSaveDamagedPlace);
   }
-  if (::fsync(descriptor) != 0) FailWith(errno, kSavePlace);
+  if (::fsync(descriptor) != 0) FailWith(errno, kSaveNewPlace);
 }
 
 std::size_t IndexOf(int number) {

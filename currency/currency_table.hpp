@@ -94,8 +94,10 @@ CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = CurrencyFile
 
 // Saves the record numbered changed: under the file's lock it is written into the file as it
 // stands then, so that a value another copy of the program saved meanwhile stays. A file that is
-// gone is written whole from the table. A read-only file is refused, and the file's bytes stay
-// as they were unless the save completes (see the file's own notes on how).
+// gone is written whole from the table. A read-only file is refused. A failure leaves the file
+// with its old bytes, or with the new ones complete where the old cannot be put back, and once
+// the save has begun to write, the fatal error's place says which ("SaveCurrencyTable;
+// CURRENCY.DAT is as it was").
 void SaveCurrencyTable(const CurrencyTable& table, int changed,
                        const std::filesystem::path& file = CurrencyFilePath(),
                        const Rest& rest = {});

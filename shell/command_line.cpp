@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/command_line.hpp"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -15,24 +18,6 @@
 namespace shell {
 namespace {
 
-// A text from outside (an argument, a path from the environment) as it may safely be shown on a
-// terminal: control characters as \xNN.
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      constexpr char kDigits[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += kDigits[byte >> 4];
-      shown += kDigits[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 // The installed copy a user's copy is made from: the first one present, or where the build put
 // it when none is.
 std::string InstalledCopyShown() {
@@ -44,11 +29,100 @@ std::string InstalledCopyShown() {
   return Printable(copies.back().string()) + " (not installed)";
 }
 
+void AppendEscaped(std::string& shown, unsigned char byte) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  shown += "\\x";
+  shown += kDigits[byte >> 4];
+  shown += kDigits[byte & 15];
+}
+
+// The length of the well-formed UTF-8 sequence at the start of the text, 0 when there is none.
+std::size_t SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t at = 1; at < length; ++at) {
+    const unsigned char next = byte(at);
+    if (next < (at == 1 ? low : 0x80) || next > (at == 1 ? high : 0xbf)) return 0;
+  }
+  return length;
+}
+
 bool Emit(std::FILE* out, const std::string& text) {
   return std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
 }
 
 }  // namespace
+
+bool LocaleIsUtf8() {
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return false;
+  const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+  ::freelocale(locale);
+  return utf8;
+}
+
+std::string Printable(std::string_view text, bool utf8) {
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7f) {
+      AppendEscaped(shown, byte);
+      ++at;
+    } else if (byte < 0x80) {
+      shown += text[at++];
+    } else if (!utf8) {
+      // In an 8-bit character set 0x80 to 0x9f are the C1 controls (0x9b begins a sequence).
+      if (byte <= 0x9f) {
+        AppendEscaped(shown, byte);
+      } else {
+        shown += text[at];
+      }
+      ++at;
+    } else if (const std::size_t length = SequenceLength(text.substr(at)); length == 0) {
+      AppendEscaped(shown, byte);
+      ++at;
+    } else if (byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) <= 0x9f) {
+      // U+0080 to U+009F: the C1 controls in UTF-8.
+      AppendEscaped(shown, byte);
+      AppendEscaped(shown, static_cast<unsigned char>(text[at + 1]));
+      at += 2;
+    } else {
+      shown.append(text.substr(at, length));
+      at += length;
+    }
+  }
+  return shown;
+}
+
+std::string Printable(std::string_view text) {
+  static const bool utf8 = LocaleIsUtf8();
+  return Printable(text, utf8);
+}
+
+int PrintAndEnd(std::string_view program, const std::string& text, std::FILE* out, std::FILE* err) {
+  if (Emit(out, text)) return 0;
+  const int error = errno;
+  std::fprintf(err, "%.*s: cannot write to the standard output: %s\n",
+               static_cast<int>(program.size()), program.data(), std::strerror(error));
+  return 1;
+}
 
 std::string HelpText(const Edition& edition) {
   std::string users = Printable(currency::UsersCurrencyFile().string());
@@ -103,12 +177,8 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, const Edit
   if (argc <= 1) return std::nullopt;
   const std::string_view first = argv[1];
   if (argc == 2 && (first == "--help" || first == "--version")) {
-    if (Emit(out, first == "--help" ? HelpText(edition) : VersionText(edition))) return 0;
-    const int error = errno;
-    std::fprintf(err, "%.*s: cannot write to the standard output: %s\n",
-                 static_cast<int>(edition.program.size()), edition.program.data(),
-                 std::strerror(error));
-    return 1;
+    return PrintAndEnd(edition.program,
+                       first == "--help" ? HelpText(edition) : VersionText(edition), out, err);
   }
   const std::string_view unexpected = first == "--help" || first == "--version" ? argv[2] : argv[1];
   const std::string line = std::string(edition.program) + ": unexpected argument '" +

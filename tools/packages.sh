@@ -20,7 +20,7 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-da
   console-setup-linux unifont libpng-dev libsdl2-dev)
 TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-data
   console-setup-linux unifont xvfb xauth libxtst-dev units openbox
-  xterm mlterm rxvt-unicode xdotool x11-apps imagemagick)
+  xterm mlterm rxvt-unicode xdotool x11-apps imagemagick strace)
 # The Debian package (tools/build_deb.sh): dependencies from the binaries, and its checks.
 PACKAGE_PACKAGES=(dpkg-dev file fakeroot gzip)
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils man-db xdotool)

@@ -8,9 +8,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/fatal.hpp"
@@ -58,6 +61,41 @@ void NoteSignalsBeforeSdl() {
   for (int number : {SIGINT, SIGTERM}) g_sdl_handlers[number] = std::signal(number, NoteSignal);
 }
 
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Why no window can be opened, found before SDL is asked: without a display SDL falls back to a
+// video driver that draws nowhere, and the program would wait at a menu nobody sees. A driver the
+// user names in SDL_VIDEODRIVER is the user's choice.
+std::string MissingDisplay() {
+  if (IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return {};
+  return "neither DISPLAY nor WAYLAND_DISPLAY is set (run dorvantix in a terminal instead)";
+}
+
+// The one display system the environment names, which SDL is then held to: a display that
+// cannot be reached ends the start instead of sending SDL on to drivers that draw nowhere (or
+// that print their own complaints). Empty when the user named a driver or both are named.
+std::string_view NamedDisplay() {
+  if (IsSet("SDL_VIDEODRIVER") || IsSet("DISPLAY") == IsSet("WAYLAND_DISPLAY")) return {};
+  return IsSet("DISPLAY") ? "x11" : "wayland";
+}
+
+std::string Unreachable(std::string_view driver, const char* error) {
+  std::string why = driver == "x11" ? "the X display in DISPLAY" : "the Wayland display";
+  return why.append(" cannot be reached (").append(error).append(")");
+}
+
+// The same once SDL has chosen its driver: one that draws nowhere means no display was reached.
+std::string UnseenDriver() {
+  if (IsSet("SDL_VIDEODRIVER")) return {};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return "SDL has no video driver";
+  if (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0) return {};
+  return std::string("no display can be reached; SDL offers only its ") + driver + " video driver";
+}
+
 int QuitStatus() {
   return g_quit_signal != 0 ? 128 + g_quit_signal : kInterruptedStatus;
 }
@@ -69,7 +107,10 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   WindowConsole& operator=(const WindowConsole&) = delete;
   ~WindowConsole() { Close(); }
 
+  // False with the reason in Why() when no window can be opened.
   bool Open() {
+    why_ = MissingDisplay();
+    if (!why_.empty()) return false;
     // A program that waits for a key all day should not keep the screen saver away.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The picture is scaled on the processor and handed to the window system as it is: a 3D
@@ -77,8 +118,15 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     UseComposeCache();
     ForgiveEventsToGoneWindows();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    const std::string_view named = NamedDisplay();
+    if (!named.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(named).c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      why_ = named.empty() ? SDL_GetError() : Unreachable(named, SDL_GetError());
+      return false;
+    }
     initialised_ = true;
+    why_ = UnseenDriver();
+    if (!why_.empty()) return false;
     NoteSignalsBeforeSdl();
     settings_path_ = SettingsPath();
     if (settings_path_) settings_ = ReadSettings(*settings_path_);
@@ -87,11 +135,16 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     if (settings_.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("DORVANTIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, flags);
-    if (window_ == nullptr) return false;
-    SDL_SetWindowMinimumSize(window_, kSmallestWidth, kSmallestHeight);
+    if (window_ != nullptr) SDL_SetWindowMinimumSize(window_, kSmallestWidth, kSmallestHeight);
     // The first frame follows at once; the window shows nothing of its own before it.
-    return SDL_GetWindowSurface(window_) != nullptr;
+    if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+      why_ = SDL_GetError();
+      return false;
+    }
+    return true;
   }
+
+  const std::string& Why() const { return why_; }
 
   void Close() {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
@@ -460,6 +513,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     audio_until_ = SDL_GetTicks64() + playing_millis + kAudioLingerMillis;
   }
 
+  std::string why_;
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* source_ = nullptr;
@@ -485,7 +539,8 @@ int RunInWindow(const std::function<int(console::Screen&)>& program) {
   std::signal(SIGPIPE, SIG_IGN);
   WindowConsole window;
   if (!window.Open()) {
-    std::fprintf(stderr, "dorvantix-window: cannot open a window: %s\n", SDL_GetError());
+    window.Close();
+    std::fprintf(stderr, "dorvantix-window: cannot open a window: %s\n", window.Why().c_str());
     return kNoWindowStatus;
   }
   console::Screen screen(window, window, &window);

@@ -1,18 +1,67 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "window/settings.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <random>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace window {
 namespace {
 
 constexpr std::size_t kMostBytes = 4096;
+// How many links a settings path may pass through, as the system allows.
+constexpr int kMostLinks = 40;
+constexpr int kMostNames = 100;
+
+namespace fs = std::filesystem;
+
+// The file a path names once its links are followed, the last of them perhaps pointing at a file
+// not yet made; nothing when a link cannot be read or the links go round.
+std::optional<fs::path> FileBehindLinks(fs::path path) {
+  for (int link = 0; link <= kMostLinks; ++link) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+      if (errno == ENOENT) return path;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(status.st_mode)) return path;
+    std::error_code error;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
+bool WriteAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string RandomName() {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string name(12, ' ');
+  for (char& c : name) c = kLetters[pick(source)];
+  return name;
+}
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t\r");
@@ -65,39 +114,69 @@ std::string SettingsText(const WindowSettings& settings) {
 }
 
 WindowSettings ReadSettings(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string text(kMostBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  // Without blocking: a pipe or a device of that name must not hold the window's start.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  struct stat status {};
+  std::string text;
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+    char buffer[kMostBytes];
+    while (text.size() < kMostBytes) {
+      const ssize_t count = ::read(descriptor, buffer, kMostBytes - text.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(count));
+    }
+  }
+  ::close(descriptor);
   return ParseSettings(text);
 }
 
 bool WriteSettings(const std::string& path, const WindowSettings& settings) {
-  namespace fs = std::filesystem;
+  return WriteSettings(path, settings, RandomName);
+}
+
+bool WriteSettings(const std::string& path, const WindowSettings& settings,
+                   const std::function<std::string()>& names) {
+  // A settings file that is a link (a dotfile manager's) is written through to its target.
+  const std::optional<fs::path> found = FileBehindLinks(fs::path(path));
+  if (!found) return false;
+  const fs::path file = *found;
+  const fs::path folder = file.parent_path();
   std::error_code error;
-  const fs::path file(path);
-  fs::create_directories(file.parent_path(), error);
+  fs::create_directories(folder, error);
   if (error) return false;
-  fs::path temporary = file;
-  temporary += ".new-" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << SettingsText(settings);
-    out.flush();
-    if (!out) {
-      fs::remove(temporary, error);
-      return false;
-    }
+  // Only a plain file is replaced; a new one takes the mode the umask gives.
+  struct stat status {};
+  const bool exists = ::stat(file.c_str(), &status) == 0;
+  if (exists && !S_ISREG(status.st_mode)) return false;
+  // A file of its own beside it, made afresh under a name nobody can foresee: a link planted
+  // there is never followed.
+  std::string temporary;
+  int descriptor = -1;
+  for (int turn = 0; turn < kMostNames && descriptor < 0; ++turn) {
+    temporary = (folder / ("." + file.filename().string() + "." + names())).string();
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        exists ? 0600 : 0666);
+    if (descriptor < 0 && errno != EEXIST) return false;
   }
-  fs::rename(temporary, file, error);
-  if (!error) return true;
-  fs::remove(temporary, error);
-  return false;
+  if (descriptor < 0) return false;
+  bool written = (!exists || ::fchmod(descriptor, status.st_mode & 07777) == 0) &&
+                 WriteAll(descriptor, SettingsText(settings)) && ::fsync(descriptor) == 0;
+  written = ::close(descriptor) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    ::fsync(directory);
+    ::close(directory);
+  }
+  return true;
 }
 
 void UseComposeCache() {
-  namespace fs = std::filesystem;
   if (std::getenv("XCOMPOSECACHE") != nullptr) return;
   const char* home = std::getenv("HOME");
   const char* cache = std::getenv("XDG_CACHE_HOME");

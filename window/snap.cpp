@@ -2,7 +2,7 @@
 // dorvantix-snap: runs the program without a display on a key script and writes the last frame
 // it showed as a PNG picture (the window edition's pixels) and as UTF-8 text.
 //
-// Usage: dorvantix-snap KEYS PICTURE.png TEXT.txt
+// Usage: dorvantix-snap KEYS PICTURE.png TEXT.txt, or --help, or --version
 //
 // The picture is the PC's screen as its 4:3 monitor showed it, at the size the window starts at
 // on a large screen: 1067 x 800, the text screen's 720 x 400 dots scaled as the window scales them.
@@ -20,6 +20,7 @@
 
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
+#include "shell/command_line.hpp"
 #include "shell/run.hpp"
 #include "window/key_script.hpp"
 #include "window/pixels.hpp"
@@ -28,6 +29,27 @@
 namespace {
 
 constexpr int kShownHeight = 2 * window::kPictureHeight;
+constexpr shell::Edition kSnap{"dorvantix-snap", "", ""};
+
+constexpr const char* kHelp =
+    "Usage: dorvantix-snap KEYS PICTURE.png TEXT.txt\n"
+    "       dorvantix-snap [--help | --version]\n"
+    "\n"
+    "Runs DORVANTIX without a display, types the keys of the script KEYS one at a time\n"
+    "as the program waits for them, and writes its last screen as a PNG picture (as the\n"
+    "window edition shows it, 1067 x 800) and as UTF-8 text. CURRENCY.DAT is read from\n"
+    "the current directory alone.\n"
+    "\n"
+    "In the script each character is one key; <Enter>, <Esc>, <Backspace>, <Tab>,\n"
+    "<Space>, <Up>, <Down>, <Left>, <Right>, <Home>, <End>, <PgUp>, <PgDn>, <Ins>, <Del>\n"
+    "and <F1> to <F12> name the others, and <lt> is the character <.\n"
+    "For example: dorvantix-snap 'i1<Right>' picker.png picker.txt\n"
+    "\n"
+    "Exit status: 0 when the script ran, 1 when the program ended in a fatal error or a\n"
+    "file could not be written, 2 for a wrong command line or a bad key script.\n"
+    "\n"
+    "  --help     show this help and end\n"
+    "  --version  show the version and the licence and end\n";
 
 struct ScriptDone {};
 
@@ -72,6 +94,10 @@ struct LastFrame : console::Presenter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "--version")) {
+    return shell::PrintAndEnd(kSnap.program,
+                              std::string(argv[1]) == "--help" ? kHelp : shell::VersionText(kSnap));
+  }
   if (argc != 4) {
     std::cerr << "usage: dorvantix-snap KEYS PICTURE.png TEXT.txt\n";
     return 2;
@@ -79,7 +105,7 @@ int main(int argc, char** argv) {
   std::string error;
   const auto keys = window::ParseKeyScript(argv[1], error);
   if (!keys) {
-    std::cerr << "dorvantix-snap: " << error << "\n";
+    std::cerr << "dorvantix-snap: " << shell::Printable(error) << "\n";
     return 2;
   }
   ScriptKeys script(*keys);
@@ -95,21 +121,25 @@ int main(int argc, char** argv) {
       last.frame = screen.CurrentFrame();
     }
   }
-  // A fatal error's display waits for a key too, so the script may end on it.
-  if (!message.empty()) std::cerr << "dorvantix-snap: fatal error: " << message << "\n";
+  // A fatal error's display waits for a key too, so the script may end on it: the run ended in
+  // the fatal error all the same.
+  if (!message.empty()) {
+    std::cerr << "dorvantix-snap: fatal error: " << message << "\n";
+    status = console::kFatalExitStatus;
+  }
   const window::Picture picture = window::Render(last.frame, true);
   const window::Area shown =
       window::DisplayArea(2 * kShownHeight, kShownHeight, window::Aspect::Monitor);
   const window::Picture scaled{shown.width, shown.height,
                                window::ScaledRgb(picture, shown.width, shown.height)};
   if (!window::WritePng(argv[2], scaled, error)) {
-    std::cerr << "dorvantix-snap: " << error << "\n";
+    std::cerr << "dorvantix-snap: " << shell::Printable(error) << "\n";
     return 1;
   }
   std::ofstream text(argv[3], std::ios::binary);
   text << console::FrameText(last.frame);
   if (!text) {
-    std::cerr << "dorvantix-snap: cannot write " << argv[3] << "\n";
+    std::cerr << "dorvantix-snap: cannot write " << shell::Printable(argv[3]) << "\n";
     return 1;
   }
   return status == 0 ? 0 : 1;

@@ -162,6 +162,44 @@ TEST(CurrencyFileLock, LoadsAndSavesWaitWhileAnotherProgramHoldsTheLock) {
   close(holder);
 }
 
+TEST(CurrencyFileLock, ASaveWaitsForEveryLoadThatHoldsTheFileAndALoadForNoOtherLoad) {
+  ScratchDirectory dir;
+  const std::string before = Lines(1, kCurrencyCount);
+  WriteBytes(dir.File(), before);
+  // Held as a load holds it: another load goes on at once, a save waits for it.
+  const int loading = open(dir.File().c_str(), O_RDONLY);
+  ASSERT_EQ(flock(loading, LOCK_SH), 0);
+  int rests = 0;
+  const currency::Rest rest = [&](milliseconds) { ++rests; };
+  currency::LoadCurrencyTable(dir.File(), rest);
+  EXPECT_EQ(rests, 0);
+  currency::SaveCurrencyTable(ChangedTable(4, "5"), 4, dir.File(), [&](milliseconds) {
+    // While the save waits, nothing of it is in the file yet.
+    if (++rests == 2) {
+      EXPECT_EQ(ReadBytes(dir.File()), before);
+      flock(loading, LOCK_UN);
+    }
+  });
+  EXPECT_EQ(rests, 2);
+  EXPECT_EQ(ReadBytes(dir.File()), WithLine(before, 4, "Cur4_Land4,5"));
+  close(loading);
+}
+
+TEST(CurrencyFileKept, AFileRemovedBeforeTheSaveIsMadeWithTheUmasksMode) {
+  for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, {077, 0600}, {0, 0666}}) {
+    SCOPED_TRACE(mask);
+    ScratchDirectory dir;
+    const mode_t saved = umask(mask);
+    currency::SaveCurrencyTable(ChangedTable(2, "3"), 2, dir.File());
+    umask(saved);
+    struct stat status {};
+    ASSERT_EQ(stat(dir.File().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+    EXPECT_EQ(ReadBytes(dir.File()), WithLine(Lines(1, kCurrencyCount), 2, "Cur2_Land2,3"));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
+  }
+}
+
 TEST(CurrencyFileKept, ASaveWritesThroughHardLinksAndKeepsOwnerAndGroup) {
   ScratchDirectory dir;
   const std::string before = Lines(1, kCurrencyCount);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "currency_fixtures.hpp"
@@ -83,20 +84,80 @@ TEST_F(ChooseCurrencyFileTest, TheFirstNeedMakesTheUsersCopyFromTheInstalledOne)
   EXPECT_EQ(ReadBytes(users_), "edited");
 }
 
+TEST_F(ChooseCurrencyFileTest, TheFileIsLookedForHereThenInTheUsersCopyThenInTheInstalledOnes) {
+  const fs::path second = dir.Path() / "opt/share/dorvantix/CURRENCY.DAT";
+  fs::create_directories(second.parent_path());
+  WriteBytes(second, "second installed");
+  const fs::path missing = dir.Path() / "none/CURRENCY.DAT";
+  const fs::path folder = dir.Path() / "usr/share";
+  struct Case {
+    const char* name;
+    bool here;
+    bool users;
+    std::vector<fs::path> installed;
+    fs::path chosen;
+    std::string users_bytes;  // what the user's copy holds afterwards ("" when there is none)
+  };
+  const std::string first_bytes = ReadBytes(installed_);
+  const std::vector<Case> cases = {
+      {"here before the user's copy", true, true, {installed_}, "CURRENCY.DAT", "users"},
+      {"the user's copy before the installed ones", false, true, {installed_}, users_, "users"},
+      {"the first installed copy", false, false, {installed_, second}, users_, first_bytes},
+      {"the first that is a file",
+       false,
+       false,
+       {missing, folder, second},
+       users_,
+       "second installed"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    fs::remove("CURRENCY.DAT");
+    fs::remove_all(dir.Path() / "home");
+    if (test.here) WriteBytes("CURRENCY.DAT", "here");
+    if (test.users) {
+      fs::create_directories(users_.parent_path());
+      WriteBytes(users_, "users");
+    }
+    EXPECT_EQ(ChooseCurrencyFile(users_, test.installed), test.chosen);
+    EXPECT_EQ(fs::exists(users_) ? ReadBytes(users_) : "", test.users_bytes);
+    if (test.here) {
+      EXPECT_EQ(ReadBytes("CURRENCY.DAT"), "here");
+    }
+  }
+}
+
 TEST_F(ChooseCurrencyFileTest, WithoutACopyToMakeTheUsersFileStaysMissing) {
   // No installed copy, or none that is a regular file.
   EXPECT_EQ(ChooseCurrencyFile(users_, {dir.Path() / "none", dir.Path() / "here"}), users_);
   EXPECT_FALSE(fs::exists(users_));
   // No home is known: the current directory's file, as ever.
   EXPECT_EQ(ChooseCurrencyFile({}, {installed_}), fs::path("CURRENCY.DAT"));
-  // A data directory that cannot be written.
+  // A data directory that cannot be written. The superuser writes anywhere, so then the choice
+  // is made as the user nobody.
+  fs::create_directories(dir.Path() / "home");
+  fs::permissions(dir.Path() / "home", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir.Path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  const auto choose = [&] {
+    return ChooseCurrencyFile(users_, {installed_}) == users_ && !fs::exists(users_);
+  };
   if (::geteuid() != 0) {
-    fs::create_directories(dir.Path() / "home");
-    fs::permissions(dir.Path() / "home", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(ChooseCurrencyFile(users_, {installed_}), users_);
-    EXPECT_FALSE(fs::exists(users_));
-    fs::permissions(dir.Path() / "home", fs::perms::owner_all);
+    EXPECT_TRUE(choose());
+  } else {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+      ::_exit(choose() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
+  EXPECT_FALSE(fs::exists(users_));
+  fs::permissions(dir.Path() / "home", fs::perms::owner_all);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include "window/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,89 @@ TEST(SettingsTest, FileIsWrittenWholeInAFolderOfItsOwnAndReadBack) {
   // Where the folder cannot be made, writing fails and nothing else happens.
   EXPECT_FALSE(window::WriteSettings((fs::path(path) / "under-a-file").string(), chosen));
   fs::remove_all(top);
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    top_ = fs::temp_directory_path() / ("settings_file_test_" + std::to_string(getpid()));
+    fs::create_directories(top_ / "dorvantix");
+    fs::create_directories(top_ / "dotfiles");
+    file_ = top_ / "dorvantix" / "window.conf";
+    // A read that blocks ends the test instead of holding it for good.
+    alarm(10);
+  }
+  void TearDown() override {
+    alarm(0);
+    fs::remove_all(top_);
+  }
+  std::size_t Count(const fs::path& folder) const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  }
+  fs::path top_;
+  fs::path file_;
+  const WindowSettings chosen_{Aspect::SquarePixels, true};
+};
+
+TEST_F(SettingsFileTest, APipeIsNeitherWaitedOnNorReplaced) {
+  ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
+  EXPECT_EQ(window::ReadSettings(file_.string()), WindowSettings{});
+  EXPECT_FALSE(window::WriteSettings(file_.string(), chosen_));
+  EXPECT_TRUE(fs::is_fifo(file_));
+  EXPECT_EQ(Count(top_ / "dorvantix"), 1U);
+  // A link to a terminal or another device reads as the defaults at once too.
+  fs::remove(file_);
+  fs::create_symlink("/dev/zero", file_);
+  EXPECT_EQ(window::ReadSettings(file_.string()), WindowSettings{});
+}
+
+TEST_F(SettingsFileTest, ALinkIsReadAndWrittenThroughToItsTargetWhichKeepsItsMode) {
+  const fs::path target = top_ / "dotfiles" / "window.conf";
+  { std::ofstream(target) << "aspect=square\n"; }
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  fs::create_symlink("../dotfiles/window.conf", file_);
+  EXPECT_EQ(window::ReadSettings(file_.string()).aspect, Aspect::SquarePixels);
+  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_));
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(window::ReadSettings(target.string()), chosen_);
+  struct stat status {};
+  ASSERT_EQ(stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640U);
+  EXPECT_EQ(Count(top_ / "dorvantix"), 1U);
+  EXPECT_EQ(Count(top_ / "dotfiles"), 1U);
+  // A link whose target is not made yet: the target is made, with the umask's mode.
+  fs::remove(target);
+  const mode_t saved = umask(077);
+  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_));
+  umask(saved);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(window::ReadSettings(target.string()), chosen_);
+  ASSERT_EQ(stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600U);
+}
+
+TEST_F(SettingsFileTest, ALinkPlantedAtTheTemporaryNameIsPassedOver) {
+  const fs::path victim = top_ / "dotfiles" / "victim";
+  { std::ofstream(victim) << "kept"; }
+  const fs::path planted = top_ / "dorvantix" / ".window.conf.planted";
+  fs::create_symlink(victim, planted);
+  // The predictable name the program once used.
+  fs::create_symlink(victim, top_ / "dorvantix" / ("window.conf.new-" + std::to_string(getpid())));
+  std::vector<std::string> names = {"planted", "fresh"};
+  std::size_t next = 0;
+  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_, [&] { return names.at(next++); }));
+  EXPECT_EQ(next, 2U);
+  EXPECT_EQ(ReadText(victim), "kept");
+  EXPECT_TRUE(fs::is_symlink(planted));
+  EXPECT_FALSE(fs::exists(top_ / "dorvantix" / ".window.conf.fresh"));
+  EXPECT_EQ(window::ReadSettings(file_.string()), chosen_);
+  EXPECT_FALSE(fs::is_symlink(file_));
 }
 
 TEST(SettingsTest, PathFollowsXdgConfigHomeThenHome) {

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 struct SnapRun {
   int status = -1;
   std::string errors;
+  std::string output;
 };
 
 class SnapTest : public ::testing::Test {
@@ -37,16 +38,20 @@ class SnapTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(directory_); }
 
-  SnapRun Snap(const std::string& script) {
+  // Runs dorvantix-snap on the arguments as the shell reads them, in the scratch directory.
+  SnapRun Run(const std::string& arguments) {
     std::string command = "cd '";
-    command.append(directory_.string()).append("' && '").append(DORVANTIX_SNAP).append("' '");
-    command.append(script).append("' picture.png text.txt 2>errors.txt");
+    command.append(directory_.string()).append("' && LC_ALL=C.UTF-8 '").append(DORVANTIX_SNAP);
+    command.append("' ").append(arguments).append(" >output.txt 2>errors.txt");
     SnapRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.errors = Read("errors.txt");
+    run.output = Read("output.txt");
     return run;
   }
+
+  SnapRun Snap(const std::string& script) { return Run("'" + script + "' picture.png text.txt"); }
 
   std::string Read(const std::string& name) const {
     std::ifstream in(directory_ / name, std::ios::binary);
@@ -128,6 +133,35 @@ TEST_F(SnapTest, ScriptNamingNoKeyIsRefused) {
   const SnapRun run = Snap("i<Dwn>");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.errors, "dorvantix-snap: no key is named <Dwn> (write <lt> for the character <)\n");
+  EXPECT_FALSE(fs::exists(directory_ / "picture.png"));
+  // The script's own bytes are shown with their control characters escaped.
+  EXPECT_EQ(Snap("<\x1b[2J\xc2\x9b>").errors,
+            "dorvantix-snap: no key is named <\\x1b[2J\\xc2\\x9b> (write <lt> for the character "
+            "<)\n");
+}
+
+TEST_F(SnapTest, AScriptThatEndsOnAFatalErrorEndsWithStatus1) {
+  // No CURRENCY.DAT here: the currency editor ends the program, and the script ends at the
+  // fatal error's display.
+  const SnapRun run = Snap("h");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "dorvantix-snap: fatal error: File not found in LoadCurrencyTable\n");
+  EXPECT_NE(Read("text.txt").find("Hit any key to return to system"), std::string::npos);
+  // A key after the display ends the run in the same way.
+  EXPECT_EQ(Snap("hx").status, 1);
+}
+
+TEST_F(SnapTest, HelpAndVersionLikeTheOtherPrograms) {
+  SnapRun run = Run("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.rfind("Usage: dorvantix-snap KEYS PICTURE.png TEXT.txt\n", 0), 0U)
+      << run.output;
+  EXPECT_EQ(run.errors, "");
+  run = Run("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.rfind("dorvantix-snap ", 0), 0U) << run.output;
+  EXPECT_NE(run.output.find("GPL-2.0-or-later"), std::string::npos);
+  EXPECT_EQ(Run("--help extra").status, 2);
   EXPECT_FALSE(fs::exists(directory_ / "picture.png"));
 }
 

@@ -4,6 +4,7 @@
 // sounds recorded by SDL's disk audio driver.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -451,6 +452,36 @@ TEST_F(WindowTest, ShiftF11SwitchesToSquarePixelsAndTheChoiceLasts) {
   EXPECT_NE(Settings().find("aspect=4:3\n"), std::string::npos) << Settings();
   Close();
   EXPECT_EQ(AwaitExit(), 130);
+}
+
+TEST_F(WindowTest, SettingsFileThatIsAPipeOrALinkToAnotherFile) {
+  const fs::path settings = directory_ / "config" / "dorvantix" / "window.conf";
+  fs::create_directories(settings.parent_path());
+  const console::Frame menu = ModelFrame({});
+  // A pipe is not waited on: the window starts with the defaults.
+  ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(AwaitFrame(menu), "");
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+  EXPECT_TRUE(fs::is_fifo(settings));
+
+  // A link, as dotfile managers make them: read through, and written through to its target.
+  fs::remove(settings);
+  const fs::path target = directory_ / "dotfiles" / "window.conf";
+  fs::create_directories(target.parent_path());
+  { std::ofstream(target) << "aspect=square\n"; }
+  fs::create_symlink(target, settings);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(AwaitFrame(menu, nullptr, window::Aspect::SquarePixels), "");
+  Press(XK_Shift_L, XK_F11);
+  EXPECT_EQ(AwaitFrame(menu), "");
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+  EXPECT_TRUE(fs::is_symlink(settings));
+  std::ifstream in(target);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("aspect=4:3\n"), std::string::npos) << text;
 }
 
 TEST_F(WindowTest, PickerHighlightAndAConversionTypedIn) {

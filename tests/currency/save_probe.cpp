@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// One save of CURRENCY.DAT in the current directory, as the editor makes it, in a process of its
+// own: for the tests that watch a save's system calls or make them fail from outside (strace), or
+// run it under a file size limit.
+//
+// Usage: currency_save_probe [--removed] NUMBER VALUE [FILE_SIZE_LIMIT]
+// Loads the file, gives record NUMBER the value text, saves it and prints "saved" or the fatal
+// error as the display shows it; status 0 or 1. --removed removes the file between the load and
+// the save.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/fatal.hpp"
+#include "currency/currency_table.hpp"
+
+int main(int argc, char** argv) {
+  const bool removed = argc > 1 && std::string(argv[1]) == "--removed";
+  if (removed) {
+    --argc;
+    ++argv;
+  }
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: currency_save_probe [--removed] NUMBER VALUE [FILE_SIZE_LIMIT]\n", stderr);
+    return 2;
+  }
+  const std::filesystem::path file(currency::kCurrencyFileName);
+  try {
+    currency::CurrencyTable table = currency::LoadCurrencyTable(file);
+    const int number = std::atoi(argv[1]);
+    table.Record(number).value = argv[2];
+    if (removed) std::filesystem::remove(file);
+    if (argc == 4) {
+      // A write past the limit fails with EFBIG, as one on a full disk fails, instead of
+      // ending the process.
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit {};
+      if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      limit.rlim_cur = std::strtoull(argv[3], nullptr, 10);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    }
+    currency::SaveCurrencyTable(table, number, file);
+  } catch (const console::Fatal& error) {
+    std::printf("%s\n", error.Description().c_str());
+    return 1;
+  }
+  std::puts("saved");
+  return 0;
+}
