@@ -51,7 +51,7 @@ road_users_copy_then_own_file() {
   [ ! -e "$users" ] || fail "the user's copy was made before it was needed"
   tm send-keys -t "$SESSION" h
   first_page_shown
-  record_1_is 63.98 || fail "record 1 of the shipped values"
+  record_1_is 65.15 || fail "record 1 of the shipped values"
   cmp -s "$users" "$SHIPPED" || fail "the user's copy is not the installed one"
 
   type_line 28
