@@ -88,12 +88,31 @@ const nlohmann::json& Field(const nlohmann::json& row, const char* name, std::si
 
 std::string ValueText(double value) {
   if (!(value > 0) || !std::isfinite(value)) return "0";
-  const int exponent = static_cast<int>(std::floor(std::log10(value)));
-  const int decimals = std::max(0, 5 - exponent);
-  char buffer[400];
+  // The six digits and the exponent of the scientific form, then the point put in its place.
+  char buffer[64];
   const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, error == std::errc() ? end : buffer);
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 5);
+  const std::string_view scientific(buffer, error == std::errc() ? end : buffer);
+  const std::size_t e = scientific.find('e');
+  if (e == std::string_view::npos) return "0";
+  std::string digits;
+  for (const char c : scientific.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  const std::string_view exponent_text = scientific.substr(e + 1);
+  std::from_chars(exponent_text.data() + (exponent_text.front() == '+' ? 1 : 0),
+                  exponent_text.data() + exponent_text.size(), exponent);
+  const int point = exponent + 1;
+  std::string text;
+  if (point <= 0) {
+    text = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    text = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    text = digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           digits.substr(static_cast<std::size_t>(point));
+  }
   if (text.find('.') != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
@@ -203,7 +222,9 @@ Feed ReadEcbFeed(std::string_view xml) {
     }
     feed.per_dollar[code] = {ValueText(value), value};
   }
-  feed.per_dollar["EUR"] = {ValueText(1 / dollars_per_euro), 1 / dollars_per_euro};
+  const double euro = 1 / dollars_per_euro;
+  if (!std::isfinite(euro)) throw Refusal("the ECB feed's rate for USD gives no finite euro");
+  feed.per_dollar["EUR"] = {ValueText(euro), euro};
   feed.per_dollar["USD"] = {"1", 1.0};
   return feed;
 }
