@@ -20,6 +20,7 @@ struct Transfer {
   bool too_big = false;
   bool progress = false;
   bool drawn = false;
+  bool drawn_complete = false;
   Clock::time_point last_drawn{};
 };
 
@@ -44,7 +45,12 @@ std::string Kilobytes(curl_off_t bytes) {
 int ShowProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   Transfer& transfer = *static_cast<Transfer*>(user);
   const Clock::time_point time = Clock::now();
-  if (now == 0 || time - transfer.last_drawn < std::chrono::milliseconds(100)) return 0;
+  const bool complete = total > 0 && now == total;
+  if (now == 0 || (!complete && time - transfer.last_drawn < std::chrono::milliseconds(100)) ||
+      (complete && transfer.drawn_complete)) {
+    return 0;
+  }
+  transfer.drawn_complete = complete;
   transfer.last_drawn = time;
   std::string line = "\rdorvantix-rates: downloading ";
   if (total > 0 && now <= total) {

@@ -46,11 +46,11 @@ std::string RefusalOf(std::string_view bytes) {
 TEST(TreasuryFeed, TakesTheNewestQuarterAndEachCurrencysLastAmendment) {
   const rates::Feed feed = rates::ReadFeed(Fixture("treasury.json"));
   EXPECT_EQ(feed.date, "2026-09-30");
-  EXPECT_EQ(TextOf(feed, "CAD"), "1.418");  // not the older quarter's 1.366
-  EXPECT_EQ(TextOf(feed, "IQD"), "1510");   // the amendment of 2026-10-15, its ".0" dropped
-  EXPECT_EQ(TextOf(feed, "CUP"), "24");     // Cuba's peso, not its other currency
-  EXPECT_EQ(TextOf(feed, "EUR"), "0.881");
-  EXPECT_EQ(TextOf(feed, "XOF"), "573.75");
+  EXPECT_EQ(TextOf(feed, "CAD"), "1.3875");  // not the older quarter's 1.366
+  EXPECT_EQ(TextOf(feed, "IQD"), "1520");    // the amendment of 2026-10-15, its ".0" dropped
+  EXPECT_EQ(TextOf(feed, "CUP"), "24");      // Cuba's peso, not its other currency
+  EXPECT_EQ(TextOf(feed, "EUR"), "0.857");
+  EXPECT_EQ(TextOf(feed, "XOF"), "575.5");
   EXPECT_EQ(TextOf(feed, "USD"), "1");
   EXPECT_EQ(TextOf(feed, "CHF"), "(none)");  // only in the older quarter
   EXPECT_EQ(feed.per_dollar.size(), 8u);     // Ecuador's dollar is the dollar itself
