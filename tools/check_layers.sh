@@ -14,6 +14,7 @@ declare -A allowed=(
   [reference]="console shell"
   [conversions]="console shell"
   [currency]="console shell conversions"
+  [rates]="console currency"
 )
 
 crossings=0

@@ -332,8 +332,8 @@ class RatesAgainstServers(unittest.TestCase):
             ("an endless answer", [self.url(self.https, "/endless")], "larger than the 4194304"),
             ("a redirect to plain http",
              [self.url(self.https, "/redirect?" + self.url(self.http, "/treasury.json"))],
-             "not https"),
-            ("a scheme not taken", ["ftp://127.0.0.1/rates.json"], "not https"),
+             "https alone"),
+            ("a scheme not taken", ["ftp://127.0.0.1/rates.json"], "https, http or file"),
             ("a missing saved copy", [(self.work / "nothing.json").as_uri()], "cannot read"),
         ]
         for what, arguments, reason in cases:
