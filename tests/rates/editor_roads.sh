@@ -33,9 +33,9 @@ road_edits_beside_an_update() {
   mkdir -p "$control"
   python3 "$HERE/feed_server.py" "$HERE/fixtures/treasury.json" "$control" \
     >"$control/log" 2>&1 </dev/null &
-  local server=$!
+  FEED_SERVER=$!
   # The road runs in a subshell of its own; the server ends with it, however it ends.
-  trap 'kill "$server" 2>/dev/null' EXIT
+  trap 'kill "$FEED_SERVER" 2>/dev/null' EXIT
   wait_for "the feed server" test -s "$control/port"
   local port
   port=$(cat "$control/port")
