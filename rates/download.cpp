@@ -81,7 +81,8 @@ std::string Reason(CURLcode code, const char* details, const Transfer& transfer,
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
       return download.users_url ? "a --url is taken as https, http or file, and a redirect as "
-                                  "https alone: " + detail
+                                  "https alone: " +
+                                      detail
                                 : "the source or a redirect is not https: " + detail;
     case CURLE_URL_MALFORMAT:
       return "the URL is malformed: " + detail;

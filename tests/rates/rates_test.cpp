@@ -131,8 +131,8 @@ TEST(CurrencyCodes, EveryShippedRecordHasItsCodeAndTheTreasuryNamesKnownCodes) {
   std::set<std::string_view> known;
   for (int number = 1; number <= currency::kCurrencyCount; ++number) {
     const currency::CurrencyCode& entry = codes[static_cast<std::size_t>(number - 1)];
-    EXPECT_EQ(table.Record(number).name, std::string(entry.currency) + "_" +
-                                             std::string(entry.country));
+    EXPECT_EQ(table.Record(number).name,
+              std::string(entry.currency) + "_" + std::string(entry.country));
     EXPECT_EQ(currency::CodeOfName(table.Record(number).name), entry.code);
     known.insert(entry.code);
   }
