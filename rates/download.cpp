@@ -80,10 +80,8 @@ std::string Reason(CURLcode code, const char* details, const Transfer& transfer,
   const std::string detail = details[0] != '\0' ? details : curl_easy_strerror(code);
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
-      return download.users_url ? "a --url is taken as https, http or file, and a redirect as "
-                                  "https alone: " +
-                                      detail
-                                : "the source or a redirect is not https: " + detail;
+      if (!download.users_url) return "the source or a redirect is not https: " + detail;
+      return "a --url is taken as https, http or file, and a redirect as https alone: " + detail;
     case CURLE_URL_MALFORMAT:
       return "the URL is malformed: " + detail;
     case CURLE_COULDNT_RESOLVE_HOST:
