@@ -314,8 +314,9 @@ class RatesAgainstServers(unittest.TestCase):
         cases = [
             ("no network", [f"https://127.0.0.1:{self.closed_port}/treasury.json"],
              "cannot connect"),
+            # Found nowhere, or on a machine whose resolver is out of reach, not in time.
             ("a host that does not exist", ["https://rates.dorvantix.invalid/treasury.json"],
-             "cannot"),
+             ("cannot find the host", "no complete answer in the time")),
             ("an untrusted certificate", [self.url(self.untrusted, "/treasury.json")],
              "the secure connection failed"),
             ("an HTTP error", [self.url(self.https, "/missing")], "HTTP error 404"),
@@ -346,7 +347,8 @@ class RatesAgainstServers(unittest.TestCase):
                 err = done.stderr.decode()
                 self.assertEqual(err.count("\n"), 1, err)
                 self.assertTrue(err.startswith("dorvantix-rates: "), err)
-                self.assertIn(reason, err)
+                reasons = (reason,) if isinstance(reason, str) else reason
+                self.assertTrue(any(text in err for text in reasons), err)
                 self.assertTrue(err.endswith(" is unchanged\n"), err)
                 self.assert_untouched()
 
