@@ -582,4 +582,36 @@ void SaveCurrencyTable(const CurrencyTable& table, int changed, const std::files
   FailWith(EAGAIN, kSavePlace);
 }
 
+void SaveCurrencyChanges(const CurrencyTable& table,
+                         const std::function<void(CurrencyTable& current)>& change,
+                         const std::filesystem::path& file, const Rest& rest) {
+  const std::filesystem::path target = FileBehindLinks(file);
+  for (int turn = 0; turn < kMostSaveTurns; ++turn) {
+    struct stat named {};
+    if (::stat(target.c_str(), &named) != 0) {
+      if (errno != ENOENT) FailWith(errno, kSavePlace);
+      if (::lstat(target.c_str(), &named) == 0) FailWith(ENOTDIR, kSavePlace);
+      CurrencyTable whole = table;
+      change(whole);
+      if (CreateFile(target, WrittenForm(whole))) return;
+      continue;
+    }
+    if (S_ISREG(named.st_mode) && (named.st_mode & 0222) == 0) FailWith(EACCES, kSavePlace);
+    Descriptor opened(OpenLocked(target, O_RDWR, LOCK_EX, rest, kSavePlace));
+    RemoveStaleTemporaries(target);
+    const std::string old_bytes = ReadBounded(opened.Get(), kSavePlace);
+    CurrencyTable current = TableOfFileBytes(old_bytes);
+    const CurrencyTable before = current;
+    change(current);
+    if (current == before) return;
+    const std::string bytes = WrittenForm(current);
+    const struct stat status = StatusOf(opened.Get(), kSavePlace);
+    if (!ReplaceByRename(target, status, bytes)) {
+      WriteInPlace(opened.Get(), status, old_bytes, bytes);
+    }
+    return;
+  }
+  FailWith(EAGAIN, kSavePlace);
+}
+
 }  // namespace currency

@@ -102,4 +102,14 @@ void SaveCurrencyTable(const CurrencyTable& table, int changed,
                        const std::filesystem::path& file = CurrencyFilePath(),
                        const Rest& rest = {});
 
+// The save of several values at once, under the same lock and by the same ways as
+// SaveCurrencyTable: change is given the file's records as they stand under the lock, so that it
+// can keep what another copy of the program saved meanwhile, and only what it changes is written.
+// A file that is gone is written whole from table, given to change first. An exception from
+// change leaves the file untouched; so does a change that changes nothing.
+void SaveCurrencyChanges(const CurrencyTable& table,
+                         const std::function<void(CurrencyTable& current)>& change,
+                         const std::filesystem::path& file = CurrencyFilePath(),
+                         const Rest& rest = {});
+
 }  // namespace currency

@@ -10,6 +10,7 @@
 #                                 edition's main: the screens and the terminal front end
 #   window/ web/                  the pixel editions: the model, the shell's loop and command line,
 #                                 the renderer of window/ (never the terminal front end)
+#   rates/                        dorvantix-rates: the model's errors and the currency file
 #   packaging/                    the icon's drawing: the model, the boxes, the renderer
 #   bench/                        measures programs from outside: includes nothing of ours
 # tests/ may include anything. A folder of sources that is not named here fails the check, so a
@@ -32,6 +33,7 @@ declare -A allowed=(
   [web]="console shell/run.hpp window/pixels.hpp"
   [packaging]="console shell/boxes.hpp window/pixels.hpp window/png_file.hpp"
   [bench]=""
+  [rates]="console currency"
 )
 
 crossings=0

@@ -1,198 +1,65 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""Rebuilds CURRENCY.DAT from a snapshot of US dollar rates.
+"""Rebuilds CURRENCY.DAT from the US Treasury's Reporting Rates of Exchange.
 
-The snapshot is the v1/currencies/usd.json of the npm package @fawazahmed0/currency-api, whose
-version names the day of its rates:
+The rates are Fiscal Data's answer for the dataset, saved as JSON (a work of the US government,
+in the public domain in the US):
 
-    cd /tmp && npm pack @fawazahmed0/currency-api@2026.9.29 && tar xzf fawazahmed0-currency-api-*.tgz
-    tools/make_currency_dat.py /tmp/package/v1/currencies/usd.json CURRENCY.DAT
+    curl -o /tmp/rates.json 'https://api.fiscaldata.treasury.gov/services/api/fiscal_service/v1/accounting/od/rates_of_exchange?fields=record_date,country,currency,country_currency_desc,exchange_rate,effective_date&sort=-record_date&page%5Bsize%5D=500'
+    tools/make_currency_dat.py /tmp/rates.json CURRENCY.DAT
 
-Each record is one country or territory with the currency it uses, in the order below (by
-country), with its value in units of the currency per US dollar to 6 significant digits. The
-file is written as the program writes it: "name,value" lines ended by CR LF.
+The records, their order and their ISO 4217 codes are those of the table in
+currency/currency_codes.cpp; the Treasury's names of the currencies those of the table in
+rates/treasury_countries.cpp, both read from there. Of the newest quarter in the answer each
+currency takes the rate that took effect last, with the digits the Treasury publishes. The few
+currencies the Treasury does not list are each fixed by their issuer to another currency, and
+take its rate through that fixed rate, to 6 significant digits. The file is written as the
+program writes it: "name,value" lines ended by CR LF.
+
+dorvantix-rates updates a CURRENCY.DAT from the same source by the same rules, the fixed rates
+apart.
 """
 
 import decimal
 import json
+import pathlib
+import re
 import sys
 
-# (currency word, country or territory, ISO 4217 code). A currency shared by several countries
-# appears once, under the seat of its issuing bank; the euro appears for each of the twelve
-# countries that brought in its notes and coins in 2002.
-RECORDS = [
-    ("Afghani", "Afghanistan", "afn"),
-    ("Lek", "Albania", "all"),
-    ("Dinar", "Algeria", "dzd"),
-    ("Kwanza", "Angola", "aoa"),
-    ("Peso", "Argentina", "ars"),
-    ("Dram", "Armenia", "amd"),
-    ("Florin", "Aruba", "awg"),
-    ("Dollar", "Australia", "aud"),
-    ("Euro", "Austria", "eur"),
-    ("Manat", "Azerbaijan", "azn"),
-    ("Dollar", "Bahamas", "bsd"),
-    ("Dinar", "Bahrain", "bhd"),
-    ("Taka", "Bangladesh", "bdt"),
-    ("Dollar", "Barbados", "bbd"),
-    ("Ruble", "Belarus", "byn"),
-    ("Euro", "Belgium", "eur"),
-    ("Dollar", "Belize", "bzd"),
-    ("Dollar", "Bermuda", "bmd"),
-    ("Ngultrum", "Bhutan", "btn"),
-    ("Boliviano", "Bolivia", "bob"),
-    ("Mark", "Bosnia and Herzegovina", "bam"),
-    ("Pula", "Botswana", "bwp"),
-    ("Real", "Brazil", "brl"),
-    ("Dollar", "Brunei", "bnd"),
-    ("Franc", "Burundi", "bif"),
-    ("Riel", "Cambodia", "khr"),
-    ("Franc", "Cameroon", "xaf"),
-    ("Dollar", "Canada", "cad"),
-    ("Escudo", "Cape Verde", "cve"),
-    ("Dollar", "Cayman Islands", "kyd"),
-    ("Peso", "Chile", "clp"),
-    ("Yuan", "China", "cny"),
-    ("Peso", "Colombia", "cop"),
-    ("Franc", "Comoros", "kmf"),
-    ("Franc", "Congo DR", "cdf"),
-    ("Colon", "Costa Rica", "crc"),
-    ("Peso", "Cuba", "cup"),
-    ("Guilder", "Curacao", "xcg"),
-    ("Koruna", "Czech Republic", "czk"),
-    ("Krone", "Denmark", "dkk"),
-    ("Franc", "Djibouti", "djf"),
-    ("Peso", "Dominican Republic", "dop"),
-    ("Pound", "Egypt", "egp"),
-    ("Nakfa", "Eritrea", "ern"),
-    ("Lilangeni", "Eswatini", "szl"),
-    ("Birr", "Ethiopia", "etb"),
-    ("Pound", "Falkland Islands", "fkp"),
-    ("Dollar", "Fiji", "fjd"),
-    ("Euro", "Finland", "eur"),
-    ("Euro", "France", "eur"),
-    ("Franc", "French Polynesia", "xpf"),
-    ("Dalasi", "Gambia", "gmd"),
-    ("Lari", "Georgia", "gel"),
-    ("Euro", "Germany", "eur"),
-    ("Cedi", "Ghana", "ghs"),
-    ("Pound", "Gibraltar", "gip"),
-    ("Euro", "Greece", "eur"),
-    ("Quetzal", "Guatemala", "gtq"),
-    ("Franc", "Guinea", "gnf"),
-    ("Dollar", "Guyana", "gyd"),
-    ("Gourde", "Haiti", "htg"),
-    ("Lempira", "Honduras", "hnl"),
-    ("Dollar", "Hong Kong", "hkd"),
-    ("Forint", "Hungary", "huf"),
-    ("Krona", "Iceland", "isk"),
-    ("Rupee", "India", "inr"),
-    ("Rupiah", "Indonesia", "idr"),
-    ("Rial", "Iran", "irr"),
-    ("Dinar", "Iraq", "iqd"),
-    ("Euro", "Ireland", "eur"),
-    ("Shekel", "Israel", "ils"),
-    ("Euro", "Italy", "eur"),
-    ("Dollar", "Jamaica", "jmd"),
-    ("Yen", "Japan", "jpy"),
-    ("Dinar", "Jordan", "jod"),
-    ("Tenge", "Kazakhstan", "kzt"),
-    ("Shilling", "Kenya", "kes"),
-    ("Dinar", "Kuwait", "kwd"),
-    ("Som", "Kyrgyzstan", "kgs"),
-    ("Kip", "Laos", "lak"),
-    ("Pound", "Lebanon", "lbp"),
-    ("Loti", "Lesotho", "lsl"),
-    ("Dollar", "Liberia", "lrd"),
-    ("Dinar", "Libya", "lyd"),
-    ("Euro", "Luxembourg", "eur"),
-    ("Pataca", "Macau", "mop"),
-    ("Ariary", "Madagascar", "mga"),
-    ("Kwacha", "Malawi", "mwk"),
-    ("Ringgit", "Malaysia", "myr"),
-    ("Rufiyaa", "Maldives", "mvr"),
-    ("Ouguiya", "Mauritania", "mru"),
-    ("Rupee", "Mauritius", "mur"),
-    ("Peso", "Mexico", "mxn"),
-    ("Leu", "Moldova", "mdl"),
-    ("Tugrik", "Mongolia", "mnt"),
-    ("Dirham", "Morocco", "mad"),
-    ("Metical", "Mozambique", "mzn"),
-    ("Kyat", "Myanmar", "mmk"),
-    ("Dollar", "Namibia", "nad"),
-    ("Rupee", "Nepal", "npr"),
-    ("Euro", "Netherlands", "eur"),
-    ("Dollar", "New Zealand", "nzd"),
-    ("Cordoba", "Nicaragua", "nio"),
-    ("Naira", "Nigeria", "ngn"),
-    ("Denar", "North Macedonia", "mkd"),
-    ("Krone", "Norway", "nok"),
-    ("Rial", "Oman", "omr"),
-    ("Rupee", "Pakistan", "pkr"),
-    ("Balboa", "Panama", "pab"),
-    ("Kina", "Papua New Guinea", "pgk"),
-    ("Guarani", "Paraguay", "pyg"),
-    ("Sol", "Peru", "pen"),
-    ("Peso", "Philippines", "php"),
-    ("Zloty", "Poland", "pln"),
-    ("Euro", "Portugal", "eur"),
-    ("Riyal", "Qatar", "qar"),
-    ("Leu", "Romania", "ron"),
-    ("Ruble", "Russia", "rub"),
-    ("Franc", "Rwanda", "rwf"),
-    ("Pound", "Saint Helena", "shp"),
-    ("Dollar", "Saint Kitts and Nevis", "xcd"),
-    ("Tala", "Samoa", "wst"),
-    ("Dobra", "Sao Tome and Principe", "stn"),
-    ("Riyal", "Saudi Arabia", "sar"),
-    ("Franc", "Senegal", "xof"),
-    ("Dinar", "Serbia", "rsd"),
-    ("Rupee", "Seychelles", "scr"),
-    ("Leone", "Sierra Leone", "sle"),
-    ("Dollar", "Singapore", "sgd"),
-    ("Dollar", "Solomon Islands", "sbd"),
-    ("Shilling", "Somalia", "sos"),
-    ("Rand", "South Africa", "zar"),
-    ("Won", "South Korea", "krw"),
-    ("Pound", "South Sudan", "ssp"),
-    ("Euro", "Spain", "eur"),
-    ("Rupee", "Sri Lanka", "lkr"),
-    ("Pound", "Sudan", "sdg"),
-    ("Dollar", "Suriname", "srd"),
-    ("Krona", "Sweden", "sek"),
-    ("Franc", "Switzerland", "chf"),
-    ("Pound", "Syria", "syp"),
-    ("Dollar", "Taiwan", "twd"),
-    ("Somoni", "Tajikistan", "tjs"),
-    ("Shilling", "Tanzania", "tzs"),
-    ("Baht", "Thailand", "thb"),
-    ("Pa'anga", "Tonga", "top"),
-    ("Dollar", "Trinidad and Tobago", "ttd"),
-    ("Dinar", "Tunisia", "tnd"),
-    ("Lira", "Turkey", "try"),
-    ("Manat", "Turkmenistan", "tmt"),
-    ("Shilling", "Uganda", "ugx"),
-    ("Hryvnia", "Ukraine", "uah"),
-    ("Dirham", "United Arab Emirates", "aed"),
-    ("Pound", "United Kingdom", "gbp"),
-    ("Dollar", "United States", "usd"),
-    ("Peso", "Uruguay", "uyu"),
-    ("Som", "Uzbekistan", "uzs"),
-    ("Vatu", "Vanuatu", "vuv"),
-    ("Bolivar", "Venezuela", "ves"),
-    ("Dong", "Vietnam", "vnd"),
-    ("Rial", "Yemen", "yer"),
-    ("Kwacha", "Zambia", "zmw"),
-]
-
+TOP = pathlib.Path(__file__).resolve().parent.parent
 COUNT = 162
 
+# Currencies the Treasury does not list, with the currency each is fixed to and how many units of
+# it one unit of the other is worth, as their issuers set them.
+FIXED = {
+    "AWG": ("USD", "1.79"),  # Aruban florin: 1.79 to the US dollar
+    "BTN": ("INR", "1"),  # Bhutanese ngultrum: at par with the Indian rupee
+    "FKP": ("GBP", "1"),  # Falkland Islands pound: at par with sterling
+    "GIP": ("GBP", "1"),  # Gibraltar pound: at par with sterling
+    "SHP": ("GBP", "1"),  # Saint Helena pound: at par with sterling
+    "MOP": ("HKD", "1.03"),  # Macanese pataca: 1.03 to the Hong Kong dollar
+    "XPF": ("EUR", "119.331742"),  # CFP franc: 1000 francs are 8.38 euros
+}
 
-def value_text(rate):
-    """The rate to 6 significant digits as a plain decimal, without trailing zeros."""
-    number = decimal.Decimal(str(rate))
-    if number <= 0:
-        raise ValueError(f"rate {rate} is not above 0")
+
+def table_rows(path, width):
+    """The {"...", "...", "..."} lines of one of the code's tables."""
+    pattern = re.compile(r'^\s*(?:\w+)?\{' + r',\s*'.join([r'"((?:[^"\\]|\\.)*)"'] * width) + r'\},')
+    return [match.groups() for line in (TOP / path).read_text(encoding="utf-8").splitlines()
+            if (match := pattern.match(line))]
+
+
+def published_text(text):
+    """A published rate as the file takes it: its digits, less the zeros that say nothing."""
+    if not re.fullmatch(r"[0-9]+(\.[0-9]+)?", text) or decimal.Decimal(text) <= 0:
+        raise ValueError(f"rate {text!r} is not a plain number above 0")
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    return text.lstrip("0") if not text.startswith("0.") and text != "0" else text
+
+
+def value_text(number):
+    """A computed rate to 6 significant digits as a plain decimal, without trailing zeros."""
     places = 6 - number.adjusted() - 1
     rounded = number.quantize(decimal.Decimal(1).scaleb(-places), rounding=decimal.ROUND_HALF_EVEN)
     text = format(rounded, "f")
@@ -201,29 +68,54 @@ def value_text(rate):
     return text
 
 
+def treasury_rates(answer, countries):
+    """Rates per US dollar by code: the newest quarter, each currency's last effective rate."""
+    rows = answer["data"]
+    newest = max(row["record_date"] for row in rows)
+    rates, effective = {"USD": "1"}, {}
+    for row in rows:
+        if row["record_date"] != newest or row["exchange_rate"] == "null":
+            continue
+        code = next((code for country, currency, code in countries
+                     if country.lower() == row["country"].lower()
+                     and (not currency or currency.lower() == row["currency"].lower())), None)
+        date = row.get("effective_date", newest)
+        if code is None or effective.get(code, "") >= date:
+            continue
+        effective[code] = date
+        rates[code] = published_text(row["exchange_rate"])
+    return newest, rates
+
+
 def main(argv):
     if len(argv) != 3:
-        sys.exit(f"usage: {argv[0]} USD-JSON-SNAPSHOT CURRENCY.DAT")
-    with open(argv[1], encoding="utf-8") as snapshot_file:
-        snapshot = json.load(snapshot_file)
-    rates = snapshot["usd"]
-    if len(RECORDS) != COUNT:
-        sys.exit(f"{len(RECORDS)} records, the program needs {COUNT}")
-    countries = [country for _, country, _ in RECORDS]
-    if len(set(countries)) != COUNT:
+        sys.exit(f"usage: {argv[0]} TREASURY-RATES.json CURRENCY.DAT")
+    records = table_rows("currency/currency_codes.cpp", 3)
+    countries = table_rows("rates/treasury_countries.cpp", 3)
+    if len(records) != COUNT:
+        sys.exit(f"{len(records)} records, the program needs {COUNT}")
+    if len({country for _, country, _ in records}) != COUNT:
         sys.exit("a country appears twice")
+    with open(argv[1], encoding="utf-8") as answer_file:
+        date, rates = treasury_rates(json.load(answer_file), countries)
+    fixed = []
+    for code, (anchor, factor) in FIXED.items():
+        if code not in rates and anchor in rates:
+            rates[code] = value_text(decimal.Decimal(rates[anchor]) * decimal.Decimal(factor))
+            fixed.append(code)
     lines = []
-    for word, country, code in RECORDS:
+    for word, country, code in records:
         if code not in rates:
-            sys.exit(f"the snapshot has no rate for {code} ({country})")
+            sys.exit(f"the Treasury has no rate for {code} ({country})")
         name = f"{word}_{country}"
         # Both list layouts keep a record on one row with these lengths.
         if len(word) > 18 or len(country) > 27 or not name.isascii():
             sys.exit(f"{name} does not fit the lists")
-        lines.append(f"{name},{value_text(rates[code])}\r\n")
+        lines.append(f"{name},{rates[code]}\r\n")
     with open(argv[2], "w", encoding="ascii", newline="") as out:
         out.write("".join(lines))
-    print(f"{argv[2]}: {COUNT} records, rates of {snapshot['date']}")
+    print(f"{argv[2]}: {COUNT} records, the Treasury's rates of {date}; "
+          f"through fixed rates: {', '.join(fixed) or 'none'}")
 
 
 if __name__ == "__main__":

@@ -17,10 +17,11 @@ install_missing_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-data
-  console-setup-linux unifont libpng-dev libsdl2-dev)
+  console-setup-linux unifont libpng-dev libsdl2-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libpugixml-dev)
 TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-data
   console-setup-linux unifont xvfb xauth libxtst-dev units openbox
-  xterm mlterm rxvt-unicode xdotool x11-apps imagemagick strace)
+  xterm mlterm rxvt-unicode xdotool x11-apps imagemagick strace python3 openssl)
 # The Debian package (tools/build_deb.sh): dependencies from the binaries, and its checks.
 PACKAGE_PACKAGES=(dpkg-dev file fakeroot gzip)
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils man-db xdotool)

@@ -37,7 +37,7 @@ road_edit_a_value() {
     fail "header row 1"
   row_is 2 "------      --------           -------                -----------------" ||
     fail "header row 2"
-  row_is 4 "$(printf ' 1 %7s%-20s%-27s$%9s' '' Afghani Afghanistan 63.98)" || fail "record 1"
+  row_is 4 "$(printf ' 1 %7s%-20s%-27s$%9s' '' Afghani Afghanistan 65.15)" || fail "record 1"
   row_is 21 "$(printf ' 18 %7s%-19s%-27s$%9s' '' Dollar Bermuda 1.00)" ||
     fail "record 18"
 
@@ -79,8 +79,8 @@ road_convert_currencies() {
   wait_for "the amount prompt" row_is 10 "$(blanks 9)How many Dollar_Canada...?"
   row_is 1 "$(blanks 9)[FROM]...Dollar_Canada   [TO]...Dollar_United States" || fail "the title"
   type_line 100
-  # 100 x 1 / 1.41884
-  wait_for "the result" row_is 12 "$(blanks 9)\$$(blanks 7)70.4801  Dollar_United States"
+  # 100 x 1 / 1.418
+  wait_for "the result" row_is 12 "$(blanks 9)\$$(blanks 7)70.5219  Dollar_United States"
   wait_for "the pause" screen_has "Press any key to continue"
   tm send-keys -t "$SESSION" x
   wait_for "the conversions menu again" screen_has "Enter your selection -- >>"

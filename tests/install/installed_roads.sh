@@ -51,7 +51,7 @@ road_users_copy_then_own_file() {
   [ ! -e "$users" ] || fail "the user's copy was made before it was needed"
   tm send-keys -t "$SESSION" h
   first_page_shown
-  record_1_is 63.98 || fail "record 1 of the shipped values"
+  record_1_is 65.15 || fail "record 1 of the shipped values"
   cmp -s "$users" "$SHIPPED" || fail "the user's copy is not the installed one"
 
   type_line 28
@@ -173,8 +173,35 @@ road_window_edition() {
   [ -z "$(ls -A "$home/empty")" ] || fail "the window edition left files in its directory"
 }
 
+# dorvantix-rates as installed, from a directory without a CURRENCY.DAT: a dry run reads the
+# installed copy and makes nothing; the update makes the user's copy and writes the rates there.
+road_rates_users_copy() {
+  [ -x "$INSTALLED/dorvantix-rates" ] || fail "the install lacks bin/dorvantix-rates"
+  [ -f "$ROOT/usr/share/man/man1/dorvantix-rates.1.gz" ] || fail "no manual page dorvantix-rates.1"
+  local home=$WORK/rates-home feed
+  feed=$(cd "$(dirname "$0")/../rates/fixtures" && pwd)/treasury.json
+  mkdir -p "$home/empty"
+  local users=$home/.local/share/dorvantix/CURRENCY.DAT
+  (cd "$home/empty" && env -i PATH="$PATH" HOME="$home" dorvantix-rates --dry-run \
+    --url "file://$feed" >"$WORK/rates-out" 2>"$WORK/rates-err" </dev/null) ||
+    fail "the dry run: $(cat "$WORK/rates-err")"
+  grep -qF "$SHIPPED: 17 values would change" "$WORK/rates-out" ||
+    fail "the dry run did not read the installed copy: $(head -n 2 "$WORK/rates-out")"
+  [ ! -e "$home/.local" ] || fail "the dry run made the user's copy"
+  (cd "$home/empty" && env -i PATH="$PATH" HOME="$home" dorvantix-rates \
+    --url "file://$feed" >"$WORK/rates-out" 2>"$WORK/rates-err" </dev/null) ||
+    fail "the update: $(cat "$WORK/rates-err")"
+  [ ! -s "$WORK/rates-err" ] || fail "the update wrote to stderr: $(cat "$WORK/rates-err")"
+  grep -qF "$users: 17 values changed" "$WORK/rates-out" ||
+    fail "the update did not write the user's copy: $(head -n 2 "$WORK/rates-out")"
+  [ "$(sed -n 28p "$users")" = "$(printf 'Dollar_Canada,1.3875\r')" ] ||
+    fail "the user's copy lacks the new value: $(sed -n 28p "$users")"
+  [ -z "$(ls -A "$home/empty")" ] || fail "dorvantix-rates left files in its directory"
+}
+
 road users-copy-then-own-file road_users_copy_then_own_file
 road command-line road_command_line
 road window-edition road_window_edition
+road rates-users-copy road_rates_users_copy
 
 finish

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// dorvantix-rates: brings the values of CURRENCY.DAT up to date from a published source of
+// exchange rates, under the same lock and save rules as the editor of dorvantix.
+#include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "console/fatal.hpp"
+#include "currency/currency_path.hpp"
+#include "currency/currency_table.hpp"
+#include "rates/download.hpp"
+#include "rates/feed.hpp"
+#include "rates/refusal.hpp"
+#include "rates/update.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kProgram = "dorvantix-rates";
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+constexpr std::string_view kTreasuryUrl =
+    "https://api.fiscaldata.treasury.gov/services/api/fiscal_service/v1/accounting/od/"
+    "rates_of_exchange?fields=record_date,country,currency,country_currency_desc,exchange_rate,"
+    "effective_date&sort=-record_date&page%5Bsize%5D=500";
+constexpr std::string_view kEcbUrl =
+    "https://www.ecb.europa.eu/stats/eurofxref/eurofxref-daily.xml";
+
+struct Options {
+  std::string source = "treasury";
+  std::optional<std::string> url;
+  std::optional<fs::path> file;
+  bool dry_run = false;
+  bool force = false;
+  std::string ca_file;
+  double connect_timeout = 15;
+  double timeout = 60;
+};
+
+std::string HelpText() {
+  std::string users = rates::Printable(currency::UsersCurrencyFile().string());
+  if (users.empty()) users = "(no home directory is known)";
+  return "Usage: dorvantix-rates [OPTION]...\n"
+         "\n"
+         "Brings the currency values of DORVANTIX up to date: it downloads the rates of a\n"
+         "source and writes them into the CURRENCY.DAT that dorvantix uses, the one in the\n"
+         "current directory when there is one, otherwise the user's own copy\n  " +
+         users +
+         "\n"
+         "(made from the installed copy first when there is none yet). Only the values\n"
+         "change: every name, the order and the 162 records stay. Records the source has\n"
+         "no rate for keep their value and are named. The file is locked and saved as\n"
+         "the editor saves it, so an edit that dorvantix saves meanwhile is kept.\n"
+         "\n"
+         "Sources (--source):\n"
+         "  treasury  the US Treasury's Reporting Rates of Exchange (Bureau of the Fiscal\n"
+         "            Service, Fiscal Data): quarterly, about 170 currencies, per US\n"
+         "            dollar. A work of the US government, in the public domain in the\n"
+         "            US; Fiscal Data offers it free for any use. The default.\n"
+         "  ecb       the European Central Bank's euro foreign exchange reference rates:\n"
+         "            daily, about 30 currencies, per euro, turned into values per US\n"
+         "            dollar through the dollar's rate. The ECB publishes them for\n"
+         "            information only, not for transactions, and lets its published\n"
+         "            statistics be reused freely with the ECB named as the source.\n"
+         "\n"
+         "Options:\n"
+         "  --source NAME           treasury or ecb\n"
+         "  --url URL               a mirror or a saved copy in either source's format\n"
+         "                          (https://, http:// or file://) instead of the source\n"
+         "  --file PATH             update this file instead\n"
+         "  --dry-run               show what would change and write nothing\n"
+         "  --force                 take rates that differ from the file's values by more\n"
+         "                          than a factor of 10\n"
+         "  --ca-file FILE          trust the certificate authorities in FILE instead of\n"
+         "                          the system's (certificates are always checked)\n"
+         "  --connect-timeout SECS  give up connecting after SECS seconds (15)\n"
+         "  --timeout SECS          give up the whole download after SECS seconds (60)\n"
+         "  --help                  show this help and end\n"
+         "  --version               show the version and the licence and end\n"
+         "\n"
+         "Exit status: 0 when the file was written, holds the rates already, or (with\n"
+         "--dry-run) could be written; 1 when the update is refused (the file keeps its\n"
+         "bytes); 2 for a wrong command line.\n";
+}
+
+std::string VersionText() {
+  return "dorvantix-rates " DORVANTIX_VERSION
+         "\n"
+         "Copyright (C) 2026 the DORVANTIX developers\n"
+         "License GPL-2.0-or-later: GNU GPL version 2 or later "
+         "<https://gnu.org/licenses/gpl.html>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+void Say(std::FILE* stream, const std::string& text) {
+  std::fputs(text.c_str(), stream);
+  std::fflush(stream);
+}
+
+int Refuse(const std::string& reason) {
+  Say(stderr, std::string(kProgram) + ": " + reason + "\n");
+  return kRefused;
+}
+
+int UsageError(const std::string& what) {
+  Say(stderr, std::string(kProgram) + ": " + rates::Printable(what) + "; see '" +
+                  std::string(kProgram) + " --help'\n");
+  return kUsage;
+}
+
+bool ReadSeconds(std::string_view text, double& seconds) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
+         std::isfinite(seconds) && seconds > 0 && seconds <= 86400;
+}
+
+// Reads the arguments; the exit status when the program is not to run.
+std::optional<int> ReadOptions(int argc, char** argv, Options& options) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    std::string_view name = arguments[at];
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    const bool takes_value = name == "--source" || name == "--url" || name == "--file" ||
+                             name == "--ca-file" || name == "--connect-timeout" ||
+                             name == "--timeout";
+    if (takes_value && !value) {
+      if (at + 1 == arguments.size())
+        return UsageError("option '" + std::string(name) + "' needs a value");
+      value = arguments[++at];
+    }
+    if (!takes_value && value) {
+      return UsageError("option '" + std::string(name) + "' takes no value");
+    }
+    if (name == "--help" || name == "--version") {
+      const std::string text = name == "--help" ? HelpText() : VersionText();
+      if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        Say(stderr, std::string(kProgram) +
+                        ": cannot write to the standard output: " + std::strerror(errno) + "\n");
+        return kRefused;
+      }
+      return 0;
+    } else if (name == "--source") {
+      if (*value != "treasury" && *value != "ecb") {
+        return UsageError("unknown source '" + std::string(*value) + "' (treasury or ecb)");
+      }
+      options.source = *value;
+    } else if (name == "--url") {
+      options.url = *value;
+    } else if (name == "--file") {
+      if (value->empty()) return UsageError("option '--file' needs a path");
+      options.file = fs::path(*value);
+    } else if (name == "--ca-file") {
+      options.ca_file = *value;
+    } else if (name == "--connect-timeout" || name == "--timeout") {
+      double& seconds = name == "--timeout" ? options.timeout : options.connect_timeout;
+      if (!ReadSeconds(*value, seconds)) {
+        return UsageError("option '" + std::string(name) + "' needs a number of seconds");
+      }
+    } else if (name == "--dry-run") {
+      options.dry_run = true;
+    } else if (name == "--force") {
+      options.force = true;
+    } else {
+      return UsageError("unexpected argument '" + std::string(name) + "'");
+    }
+  }
+  return std::nullopt;
+}
+
+bool Exists(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The file dorvantix would use. A dry run makes no user's copy: it reads the installed copy the
+// user's copy would be made from.
+fs::path FileToUpdate(const Options& options) {
+  if (options.file) return *options.file;
+  if (!options.dry_run) {
+    currency::UseUsersCurrencyFile();
+    return currency::CurrencyFilePath();
+  }
+  const fs::path here(currency::kCurrencyFileName);
+  const fs::path users = currency::UsersCurrencyFile();
+  if (Exists(here) || users.empty()) return here;
+  if (Exists(users)) return users;
+  for (const fs::path& installed : currency::InstalledCurrencyFiles()) {
+    if (Exists(installed)) return installed;
+  }
+  return users;
+}
+
+// Whether a save could write the file: the editor's read-only rule and the system's permission.
+std::optional<std::string> WhyNotWritable(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return std::string(std::strerror(errno));
+  if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0) return "the file is read-only";
+  if (::access(file.c_str(), W_OK) != 0) return std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
+std::chrono::milliseconds Milliseconds(double seconds) {
+  return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+}
+
+int Run(const Options& options) {
+  const fs::path file = FileToUpdate(options);
+  const std::string shown = rates::Printable(file.string());
+  currency::CurrencyTable table;
+  try {
+    table = currency::LoadCurrencyTable(file);
+  } catch (const console::Fatal& error) {
+    return Refuse("cannot read " + shown + ": " + error.Message());
+  }
+  rates::Download download;
+  download.url =
+      options.url ? *options.url : std::string(options.source == "ecb" ? kEcbUrl : kTreasuryUrl);
+  download.users_url = options.url.has_value();
+  download.ca_file = options.ca_file;
+  download.connect_timeout = Milliseconds(options.connect_timeout);
+  download.total_timeout = Milliseconds(options.timeout);
+  download.progress = ::isatty(STDERR_FILENO) == 1;
+  rates::Feed feed;
+  rates::Plan plan;
+  try {
+    feed = rates::ReadFeed(rates::Fetch(download));
+    plan = rates::PlanUpdate(table, feed, options.force);
+  } catch (const rates::Refusal& refusal) {
+    return Refuse(std::string(refusal.what()) + "; " + shown + " is unchanged");
+  }
+  if (options.dry_run) {
+    Say(stdout, rates::Summary(feed, plan, file, {}, true));
+    if (const auto why = WhyNotWritable(file)) {
+      return Refuse(shown + " could not be written: " + *why);
+    }
+    Say(stdout, "Dry run: nothing written.\n");
+    return 0;
+  }
+  std::vector<std::string> saved_meanwhile;
+  if (!plan.changes.empty()) {
+    try {
+      currency::SaveCurrencyChanges(
+          table,
+          [&](currency::CurrencyTable& current) {
+            saved_meanwhile = rates::ApplyPlan(plan, current);
+          },
+          file);
+    } catch (const console::Fatal& error) {
+      return Refuse("cannot save " + shown + ": " + error.Message() + "; it keeps its bytes");
+    }
+  }
+  Say(stdout, rates::Summary(feed, plan, file, saved_meanwhile, false));
+  Say(stdout, plan.changes.size() == saved_meanwhile.size() ? "Nothing to write.\n" : "Written.\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const auto ended = ReadOptions(argc, argv, options)) return *ended;
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return Refuse("libcurl cannot start");
+  int status = kRefused;
+  try {
+    status = Run(options);
+  } catch (const std::exception& error) {
+    status = Refuse(std::string("unexpected failure: ") + error.what());
+  }
+  curl_global_cleanup();
+  return status;
+}
