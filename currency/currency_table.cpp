@@ -552,6 +552,13 @@ CurrencyTable LoadCurrencyTable(const std::filesystem::path& file, const Rest& r
 void SaveCurrencyTable(const CurrencyTable& table, int changed, const std::filesystem::path& file,
                        const Rest& rest) {
   const CurrencyRecord& record = table.Record(changed);
+  SaveCurrencyChanges(
+      table, [&](CurrencyTable& current) { current.Record(changed) = record; }, file, rest);
+}
+
+void SaveCurrencyChanges(const CurrencyTable& table,
+                         const std::function<void(CurrencyTable& current)>& change,
+                         const std::filesystem::path& file, const Rest& rest) {
   const std::filesystem::path target = FileBehindLinks(file);
   // Each turn ends in a save unless another save replaced or created the file meanwhile.
   for (int turn = 0; turn < kMostSaveTurns; ++turn) {
@@ -560,7 +567,9 @@ void SaveCurrencyTable(const CurrencyTable& table, int changed, const std::files
       if (errno != ENOENT) FailWith(errno, kSavePlace);
       // A link to a file that is not there.
       if (::lstat(target.c_str(), &named) == 0) FailWith(ENOTDIR, kSavePlace);
-      if (CreateFile(target, WrittenForm(table))) return;
+      CurrencyTable whole = table;
+      change(whole);
+      if (CreateFile(target, WrittenForm(whole))) return;
       continue;
     }
     // A file without any write permission is read-only for every user, as the PC's read-only
@@ -570,42 +579,10 @@ void SaveCurrencyTable(const CurrencyTable& table, int changed, const std::files
     RemoveStaleTemporaries(target);
     const std::string old_bytes = ReadBounded(opened.Get(), kSavePlace);
     CurrencyTable current = TableOfFileBytes(old_bytes);
-    current.Record(changed) = record;
+    change(current);
     const std::string bytes = WrittenForm(current);
     const struct stat status = StatusOf(opened.Get(), kSavePlace);
     if (old_bytes == bytes && static_cast<std::size_t>(status.st_size) == bytes.size()) return;
-    if (!ReplaceByRename(target, status, bytes)) {
-      WriteInPlace(opened.Get(), status, old_bytes, bytes);
-    }
-    return;
-  }
-  FailWith(EAGAIN, kSavePlace);
-}
-
-void SaveCurrencyChanges(const CurrencyTable& table,
-                         const std::function<void(CurrencyTable& current)>& change,
-                         const std::filesystem::path& file, const Rest& rest) {
-  const std::filesystem::path target = FileBehindLinks(file);
-  for (int turn = 0; turn < kMostSaveTurns; ++turn) {
-    struct stat named {};
-    if (::stat(target.c_str(), &named) != 0) {
-      if (errno != ENOENT) FailWith(errno, kSavePlace);
-      if (::lstat(target.c_str(), &named) == 0) FailWith(ENOTDIR, kSavePlace);
-      CurrencyTable whole = table;
-      change(whole);
-      if (CreateFile(target, WrittenForm(whole))) return;
-      continue;
-    }
-    if (S_ISREG(named.st_mode) && (named.st_mode & 0222) == 0) FailWith(EACCES, kSavePlace);
-    Descriptor opened(OpenLocked(target, O_RDWR, LOCK_EX, rest, kSavePlace));
-    RemoveStaleTemporaries(target);
-    const std::string old_bytes = ReadBounded(opened.Get(), kSavePlace);
-    CurrencyTable current = TableOfFileBytes(old_bytes);
-    const CurrencyTable before = current;
-    change(current);
-    if (current == before) return;
-    const std::string bytes = WrittenForm(current);
-    const struct stat status = StatusOf(opened.Get(), kSavePlace);
     if (!ReplaceByRename(target, status, bytes)) {
       WriteInPlace(opened.Get(), status, old_bytes, bytes);
     }

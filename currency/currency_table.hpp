@@ -106,7 +106,7 @@ void SaveCurrencyTable(const CurrencyTable& table, int changed,
 // SaveCurrencyTable: change is given the file's records as they stand under the lock, so that it
 // can keep what another copy of the program saved meanwhile, and only what it changes is written.
 // A file that is gone is written whole from table, given to change first. An exception from
-// change leaves the file untouched; so does a change that changes nothing.
+// change leaves the file untouched; so does a change that leaves its bytes as they are.
 void SaveCurrencyChanges(const CurrencyTable& table,
                          const std::function<void(CurrencyTable& current)>& change,
                          const std::filesystem::path& file = CurrencyFilePath(),
