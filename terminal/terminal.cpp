@@ -517,10 +517,10 @@ console::KeyText TerminalConsole::WaitUntil(console::Millis deadline) {
     HandleSignals();
     if (auto key = NextKey()) return *key;
     const Millis now = Now();
-    const std::optional<Millis> held = decoder_.Deadline();
-    if (now >= deadline && !held) return {};
     // Bytes held back came in before the deadline: a lone Escape among them, still inside the
-    // escape delay, is a key typed in time.
+    // escape delay, is a key typed in time. The start of an answer held for its rest is not.
+    const std::optional<Millis> held = decoder_.DelayDeadline();
+    if (now >= deadline && !held) return {};
     AwaitInput(held && (now >= deadline || *held < deadline) ? *held : deadline);
   }
 }

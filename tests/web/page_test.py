@@ -20,10 +20,9 @@ import page_driver as pd  # noqa: E402
 
 PAGE, SNAP = sys.argv[1], os.path.abspath(sys.argv[2])
 MAIN_MENU = " j} Exit\n\nYour selection -- >>"
-# The listings that keep the PC's printing time as a key window after each pause, and its length
-# with a margin.
-KEY_WINDOW_SCREENS = "cef"
-KEY_WINDOW_SECONDS = 0.6
+# The listings that print their rows at the PC's pace and count every key typed meanwhile, with
+# their pauses.
+PACED_SCREENS = {"c": 19, "e": 7, "f": 10}
 CONVERSIONS_MENU = "Enter your selection -- >>"
 
 
@@ -120,14 +119,20 @@ class PageTest(unittest.TestCase):
             if letter == "a":
                 # The graphics page, with its drawn letters, as dorvantix-snap draws it.
                 self.assert_canvas_is(self.snap_picture("a"))
+            if letter in PACED_SCREENS:
+                # A space every 0.3 s, typed while the pages still print: each moves one page, so
+                # the last one ends the final pause.
+                for _ in range(PACED_SCREENS[letter] - 1):
+                    self.keys(" ")
+                    time.sleep(0.3)
+                time.sleep(1)
+                self.assertNotIn(MAIN_MENU, pd.screen_text(self.driver),
+                                 "screen %s ended before its last key" % letter)
+                self.keys(" ")
             for _ in range(40):
                 shown = pd.screen_text(self.driver)
                 if MAIN_MENU in shown:
                     break
-                if letter in KEY_WINDOW_SCREENS:
-                    # A key typed within half a second after a pause counts as typed while the
-                    # next page prints, and the page drops it: the keys come at a person's pace.
-                    time.sleep(KEY_WINDOW_SECONDS)
                 self.keys(" ")
                 self.assertTrue(pd.wait_until(lambda: pd.screen_text(self.driver) != shown, 3),
                                 "a key at the pause of screen %s changed nothing" % letter)
