@@ -132,7 +132,14 @@ def at_a_prompt(program, pieces, gap):
     program.read_until(b"5", "the echo of the digit")
     program.read(0.1)
     answer_slowly(program, pieces, gap)
-    # The line still holds the 5 alone: 5 inches are 0.4167 feet.
+    # Once answered, keys are keys: an Escape erases the line at once.
+    program.type(b"\x1b")
+    erased = program.read(0.3)
+    if not erased:
+        raise Failure("an Escape after the answer did not erase the line")
+    program.type(b"5")
+    program.read(0.1)
+    # The line holds the 5 alone: 5 inches are 0.4167 feet.
     program.type(b"\r")
     program.read_until(b".4167", "the result of 5")
     program.type(b" ")
