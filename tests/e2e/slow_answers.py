@@ -6,6 +6,7 @@ number prompt none of ?62;4c may be echoed, nor its Escape erase what was typed.
 
 Usage: slow_answers.py PATH-TO-DORVANTIX
 """
+import fcntl
 import os
 import pty
 import select
@@ -13,9 +14,8 @@ import shutil
 import struct
 import sys
 import tempfile
-import time
-import fcntl
 import termios
+import time
 
 BIN = os.path.realpath(sys.argv[1])
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -37,12 +37,19 @@ class Program:
     """dorvantix on a pseudo-terminal of 80 x 25; this side is the terminal."""
 
     def __init__(self, work):
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work,
+                       "TERM": "xterm", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        # A sanitizer build keeps the options its run was given.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                environment[name] = os.environ[name]
         pid, fd = pty.fork()
         if pid == 0:
-            os.chdir(work)
-            os.execve(BIN, [BIN], {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                                   "HOME": work, "TERM": "xterm", "LANG": "C.UTF-8",
-                                   "LC_ALL": "C.UTF-8"})
+            try:
+                os.chdir(work)
+                os.execve(BIN, [BIN], environment)
+            finally:
+                os._exit(127)
         self.pid, self.fd = pid, fd
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.seen = b""

@@ -108,6 +108,12 @@ TEST(ListingKeys, EscAtAPersonsSpeed) {
          k.After(400ms).Keys("\x1b");
        },
        true, 1},
+      {"Esc, then Esc 0.5 s later, leaves",
+       [](ScriptedKeys& k, int) {
+         AtPauses(k, 1, "\x1b");
+         k.After(500ms).Keys("\x1b");
+       },
+       true, 1},
       {"x and Esc typed in one go leave",
        [](ScriptedKeys& k, int) {
          AtPauses(k, 1, "x");
