@@ -3,8 +3,9 @@
 //
 // Pure: bytes and the time they arrived go in, key texts come out. An Escape byte that may begin a
 // sequence is held until the escape delay has passed without more bytes; then it is the Escape key.
-// A sequence once begun is never typed, however late its rest comes: the terminal's answers
-// arrive in pieces over slow links, and a piece that came late is skipped, not read as keys.
+// A sequence once begun is never typed when its rest comes late: the terminal's answers arrive in
+// pieces over slow links, and a piece that came late is skipped, not read as keys. While the
+// answer asked for is due, what may begin it is held past the delay until its rest comes.
 #pragma once
 
 #include <chrono>
