@@ -72,17 +72,15 @@ shell::Next ShowBaseValues(console::Screen& screen) {
     PrintValueRow(screen, value);
     const float pages = (value + 1) / 14;
     if (console::FloorValue(pages) == pages) {
-      DrawBaseValuesPause(screen);
-      if (keys.EscAtPause()) return shell::Next::MainMenu;
+      if (keys.EscAtPause([&] { DrawBaseValuesPause(screen); })) return shell::Next::MainMenu;
       screen.ClearScreen();
       screen.PrintText(kHeader, true);
     }
     value = value + 1;
-    // One key of the type-ahead a row: only Esc counts, any other is dropped.
+    // The check of the row takes a key typed meanwhile: Esc leaves, any other is kept.
     if (keys.EscAfterRow()) return shell::Next::MainMenu;
   }
-  DrawBaseValuesPause(screen);
-  keys.EscAtPause();
+  keys.EscAtPause([&] { DrawBaseValuesPause(screen); });
   return shell::Next::MainMenu;
 }
 

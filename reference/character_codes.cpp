@@ -161,9 +161,10 @@ bool ListingPause(console::Screen& screen, const CodeListing& listing, ListingKe
                        listing.title_column);
     return true;
   }
-  shell::DrawTitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
-                         listing.title_column);
-  return !keys.EscAtPause();
+  return !keys.EscAtPause([&] {
+    shell::DrawTitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
+                           listing.title_column);
+  });
 }
 
 shell::Next ShowCodeListing(console::Screen& screen, const CodeListing& listing) {
@@ -183,7 +184,7 @@ shell::Next ShowCodeListing(console::Screen& screen, const CodeListing& listing)
       screen.PrintText(listing.header, true);
     }
     code = code + 1;
-    // One key of the type-ahead a row: only Esc counts, any other is dropped.
+    // The check of the row takes a key typed meanwhile: Esc leaves, any other is kept.
     if (listing.leaves_on_escape && keys.EscAfterRow()) return shell::Next::MainMenu;
   }
   if (!listing.last_row.empty()) screen.PrintText(listing.last_row, true);

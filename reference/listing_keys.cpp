@@ -8,23 +8,28 @@ const console::KeyText kEsc = "\x1b";
 
 }  // namespace
 
-ListingKeys::ListingKeys(console::Screen& screen) : screen_(screen), window_end_(screen.Now()) {}
+ListingKeys::ListingKeys(console::Screen& screen) : screen_(screen), row_done_(screen.Now()) {}
 
 bool ListingKeys::EscAfterRow() {
-  const console::KeyText key = screen_.PollKey();
-  if (key.empty()) ++idle_checks_;
-  return key == kEsc;
+  row_done_ += kRowPrintTime;
+  // Shows the row, then blocks until a key comes or the row's time is up.
+  const console::KeyText key = screen_.WaitKeyUntil(row_done_);
+  if (key == kEsc) return true;
+  if (!key.empty()) ++kept_;
+  return false;
 }
 
-bool ListingKeys::EscAtPause() {
-  for (; idle_checks_ > 0; --idle_checks_) {
-    const console::KeyText key = screen_.WaitKeyUntil(window_end_);
-    if (key.empty()) break;
-    if (key == kEsc) return true;
+bool ListingKeys::EscAtPause(const std::function<void()>& draw_boxes) {
+  if (EscAfterRow()) return true;
+  draw_boxes();
+  if (kept_ > 0) {
+    // Typed for this pause before its boxes showed: they show, and the next page follows.
+    --kept_;
+    screen_.Present();
+  } else {
+    screen_.WaitKey();
   }
-  screen_.WaitKey();
-  window_end_ = screen_.Now() + kPagePrintTime;
-  idle_checks_ = 0;
+  row_done_ = screen_.Now();
   return false;
 }
 

@@ -194,6 +194,23 @@ std::optional<KeyText> Ss3Key(char final) {
   }
 }
 
+// Whether bytes, which begin with ESC, may be the start of the device attributes' answer,
+// ESC [ ? digits and semicolons, and then c.
+bool MayBeginAttributes(std::string_view bytes) {
+  constexpr std::string_view kIntroducer = "\x1b[?";
+  if (bytes.substr(0, kIntroducer.size()) != kIntroducer.substr(0, bytes.size())) return false;
+  for (std::size_t i = kIntroducer.size(); i < bytes.size(); ++i) {
+    if ((bytes[i] < '0' || bytes[i] > '9') && bytes[i] != ';') return false;
+  }
+  return true;
+}
+
+// Whether the byte goes on with the answer that held begins.
+bool GoesOnWithAttributes(std::string_view held, char byte) {
+  if (byte == 'c') return held.size() >= 3;
+  return MayBeginAttributes(std::string(held) + byte);
+}
+
 // bytes begins with ESC.
 Step ParseEscape(std::string_view bytes) {
   if (bytes.size() < 2) return NeedMore();
@@ -322,6 +339,13 @@ void KeyDecoder::Feed(std::string_view bytes, Millis now) {
   // What was held has already timed out: new bytes cannot complete it.
   ResolveIfDue(now);
   if (bytes.empty()) return;
+  if (holding_answer_) {
+    holding_answer_ = false;
+    // Bytes that are no part of the answer: what was held counts as it would have when its delay
+    // passed (a lone Escape was the key typed).
+    if (!GoesOnWithAttributes(pending_, bytes[0]))
+      Decode(true, pending_since_ + escape_delay_, false);
+  }
   if (skip_ != Skip::kNone && now >= skip_until_) skip_ = Skip::kNone;
   if (pending_.empty() && skip_ == Skip::kNone && !cut_.empty() &&
       now < cut_since_ + kSequencePatience && Continues(bytes, now)) {
@@ -361,7 +385,15 @@ std::optional<KeyText> KeyDecoder::Next(Millis now) {
 
 std::optional<Millis> KeyDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
+  if (holding_answer_ && answer_due_until_) {
+    return std::max(*answer_due_until_, pending_since_ + escape_delay_);
+  }
   return pending_since_ + escape_delay_;
+}
+
+std::optional<Millis> KeyDecoder::DelayDeadline() const {
+  if (holding_answer_) return std::nullopt;
+  return Deadline();
 }
 
 void KeyDecoder::Clear() {
@@ -370,6 +402,7 @@ void KeyDecoder::Clear() {
   skip_ = Skip::kNone;
   late_ = false;
   cut_.clear();
+  holding_answer_ = false;
 }
 
 void KeyDecoder::ExpectAnswer(Millis now) {
@@ -396,10 +429,15 @@ void KeyDecoder::RecordAttributes(std::string_view params) {
 }
 
 void KeyDecoder::ResolveIfDue(Millis now) {
-  if (const std::optional<Millis> due = Deadline(); due && now >= *due) Decode(true, *due);
+  // Twice at most: the start of an answer held when its delay passed may be due by now as well.
+  for (int round = 0; round < 2; ++round) {
+    const std::optional<Millis> due = Deadline();
+    if (!due || now < *due) return;
+    Decode(true, *due);
+  }
 }
 
-void KeyDecoder::Decode(bool flush, Millis now) {
+void KeyDecoder::Decode(bool flush, Millis now, bool may_hold) {
   const std::string_view all = pending_;
   std::size_t i = 0;
   while (i < all.size()) {
@@ -430,6 +468,12 @@ void KeyDecoder::Decode(bool flush, Millis now) {
                               : Drop(1);
     if (step.kind == Step::kNeedMore) {
       if (!flush) break;
+      // The answer asked for may come in pieces with long gaps on a slow link: its start is held
+      // for the rest while it is due, so that none of it is typed (a lone Escape neither).
+      if (may_hold && byte == 0x1B && AnswerDue(now) && MayBeginAttributes(rest)) {
+        holding_answer_ = true;
+        break;
+      }
       // Nothing came within the delay. A lone ESC was the Escape key. A sequence once begun is
       // never typed: it is kept in case its rest comes late, and then read and dropped whole.
       if (byte == 0x1B) {

@@ -3,8 +3,9 @@
 //
 // Pure: bytes and the time they arrived go in, key texts come out. An Escape byte that may begin a
 // sequence is held until the escape delay has passed without more bytes; then it is the Escape key.
-// A sequence once begun is never typed, however late its rest comes: the terminal's answers
-// arrive in pieces over slow links, and a piece that came late is skipped, not read as keys.
+// A sequence once begun is never typed when its rest comes late: the terminal's answers arrive in
+// pieces over slow links, and a piece that came late is skipped, not read as keys. While the
+// answer asked for is due, what may begin it is held past the delay until its rest comes.
 #pragma once
 
 #include <chrono>
@@ -21,8 +22,9 @@ using Millis = std::chrono::milliseconds;
 
 // How long the rest of a sequence cut short may still come and be recognised as such.
 inline constexpr Millis kSequencePatience{1000};
-// How long an answer the terminal was asked for may take.
-inline constexpr Millis kAnswerPatience{2000};
+// How long an answer the terminal was asked for may take, from the question on. Until it has come,
+// bytes that may begin it are held for its rest, whatever the gaps between its pieces.
+inline constexpr Millis kAnswerPatience{3000};
 
 class KeyDecoder {
  public:
@@ -36,6 +38,9 @@ class KeyDecoder {
   std::optional<KeyText> Next(Millis now);
   // When an incomplete sequence held back will be resolved without further bytes, if one is held.
   std::optional<Millis> Deadline() const;
+  // The same while the escape delay runs, when a held Escape may still turn out to be the key
+  // typed; none while the start of an answer is held for its rest.
+  std::optional<Millis> DelayDeadline() const;
   // Drops every key and held byte.
   void Clear();
   // The terminal was asked, at time now, for an answer (the device attributes).
@@ -48,8 +53,8 @@ class KeyDecoder {
 
  private:
   // Decodes what pending_ holds; flush: the escape delay has passed, so nothing more will
-  // complete what is held.
-  void Decode(bool flush, Millis now);
+  // complete what is held, unless may_hold and it may begin the answer due.
+  void Decode(bool flush, Millis now, bool may_hold = true);
   void ResolveIfDue(Millis now);
   // Whether bytes, arriving at now, are the rest of the sequence cut_ holds.
   bool Continues(std::string_view bytes, Millis now) const;
@@ -70,6 +75,7 @@ class KeyDecoder {
   std::string cut_;
   Millis cut_since_{};
   std::optional<Millis> answer_due_until_;
+  bool holding_answer_ = false;  // pending_ may begin the answer due, held past the delay
 };
 
 }  // namespace terminal

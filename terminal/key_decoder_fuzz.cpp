@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool utf8 = (data[0] & 1) != 0;
   terminal::KeyDecoder decoder(utf8, terminal::Millis{25});
   terminal::Millis now{0};
+  // With the device attributes asked for, the start of their answer may be held for its rest.
+  if ((data[0] & 2) != 0) decoder.ExpectAnswer(now);
   std::size_t keys = 0;
   std::size_t i = 1;
   while (i < size) {
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!single && !extended) std::abort();
     }
   }
-  now += terminal::Millis{1000};
+  now += terminal::kAnswerPatience + terminal::Millis{1000};
   while (decoder.Next(now)) ++keys;
   if (decoder.Deadline()) std::abort();
   if (keys > size) std::abort();

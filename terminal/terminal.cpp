@@ -317,6 +317,14 @@ bool TerminalConsole::Open(std::string& error) {
   cbreak();
   noecho();
   nonl();
+  // Ctrl-S and Ctrl-Q are keys here: the terminal's flow control would freeze the screen at a
+  // Ctrl-S, and the user take it for a hang. Kept as the program's modes, which curses sets again
+  // after Ctrl-Z and fg; endwin puts the shell's back on every way out.
+  if (termios modes{}; tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
   keypad(stdscr, FALSE);  // keys are decoded here, from the bytes
   meta(stdscr, TRUE);
   typeahead(-1);  // curses never reads the keyboard
@@ -517,10 +525,10 @@ console::KeyText TerminalConsole::WaitUntil(console::Millis deadline) {
     HandleSignals();
     if (auto key = NextKey()) return *key;
     const Millis now = Now();
-    const std::optional<Millis> held = decoder_.Deadline();
-    if (now >= deadline && !held) return {};
     // Bytes held back came in before the deadline: a lone Escape among them, still inside the
-    // escape delay, is a key typed in time.
+    // escape delay, is a key typed in time. The start of an answer held for its rest is not.
+    const std::optional<Millis> held = decoder_.DelayDeadline();
+    if (now >= deadline && !held) return {};
     AwaitInput(held && (now >= deadline || *held < deadline) ? *held : deadline);
   }
 }

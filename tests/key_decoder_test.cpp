@@ -343,7 +343,8 @@ namespace {
 
 // Answers split in two at every byte, the second piece 60 ms after the first: none of their bytes
 // becomes a key, and the device attributes are read. Only an Escape left alone past the delay
-// acts as the Escape key, as a typed one would.
+// acts as the Escape key, as a typed one would, unless the device attributes are due and a '['
+// follows it.
 TEST(KeyDecoder, AnswersSplitAndDelayedAreNeverTyped) {
   struct Answer {
     std::string bytes;
@@ -372,8 +373,9 @@ TEST(KeyDecoder, AnswersSplitAndDelayedAreNeverTyped) {
         for (const KeyText& key : Drain(decoder, Millis{70})) keys.push_back(key);
         decoder.Feed("x", Millis{80});
         for (const KeyText& key : Drain(decoder, Millis{200})) keys.push_back(key);
+        const bool escape_typed = cut == 1 && !(asked && answer.bytes[1] == '[');
         const std::vector<KeyText> expected =
-            cut == 1 ? std::vector<KeyText>{kEscape, "x"} : std::vector<KeyText>{"x"};
+            escape_typed ? std::vector<KeyText>{kEscape, "x"} : std::vector<KeyText>{"x"};
         EXPECT_EQ(Show(keys), Show(expected));
         if (answer.attributes) {
           EXPECT_EQ(decoder.DeviceAttributes(), answer.attributes);
@@ -384,18 +386,108 @@ TEST(KeyDecoder, AnswersSplitAndDelayedAreNeverTyped) {
   }
 }
 
-// An answer asked for may come as late as it likes: after the lone Escape, even its '[' alone.
-TEST(KeyDecoder, AnAnswerDueIsReadFromItsFirstByte) {
+// The device attributes asked for at time 0, answered on a slow link: pieces fed at their times,
+// the keys taken as the program polls them, at each piece and at the end. Until the answer has
+// come, for at most kAnswerPatience, its start is held for the rest; then keys are keys.
+TEST(KeyDecoder, SlowAnswersAreNeverTyped) {
+  struct Piece {
+    int at;  // milliseconds
+    std::string bytes;
+  };
+  struct SlowCase {
+    std::string name;
+    std::vector<Piece> pieces;
+    int end;  // when the keys are taken last
+    std::vector<KeyText> keys;
+    bool answered;
+  };
+  const std::string answer = "\x1b[?62;4c";
+  std::vector<SlowCase> cases = {
+      {"byte by byte, 0.15 s apart", {}, 2000, {}, true},
+      {"its Escape alone, the rest 2.5 s later",
+       {{100, "\x1b"}, {2600, "[?62;4c"}},
+       2700,
+       {},
+       true},
+      {"then a key", {{100, "\x1b[?6"}, {700, "2;4c"}, {900, "x"}}, 1000, {"x"}, true},
+      {"an Escape typed alone waits for the rest until the answer's time is up",
+       {{100, "\x1b"}},
+       2999,
+       {},
+       false},
+      {"and is the Escape key then", {{100, "\x1b"}}, 3000, {kEscape}, false},
+      {"an Escape and a key typed after it are the keys they are",
+       {{100, "\x1b"}, {400, "x"}},
+       400,
+       {kEscape, "x"},
+       false},
+      {"keys that are sequences are keys",
+       {{100, "\x1b[A"}, {200, "\x1bOB"}},
+       300,
+       {kUp, kDown},
+       false},
+      {"once answered, an Escape acts after the escape delay",
+       {{50, answer}, {200, "\x1b"}},
+       225,
+       {kEscape},
+       true},
+      {"once answered, an Escape then '[' are keys",
+       {{50, answer}, {200, "\x1b"}, {400, "["}},
+       400,
+       {kEscape, "["},
+       true},
+      {"after the answer's time, an Escape acts after the escape delay",
+       {{3100, "\x1b"}},
+       3125,
+       {kEscape},
+       false},
+  };
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    cases[0].pieces.push_back({100 + 150 * static_cast<int>(i), answer.substr(i, 1)});
+  }
+  // In three pieces 0.6 s apart, cut anywhere.
+  for (std::size_t first = 1; first + 1 < answer.size(); ++first) {
+    for (std::size_t second = first + 1; second < answer.size(); ++second) {
+      cases.push_back({"three pieces 0.6 s apart, from " + std::to_string(first) + " and " +
+                           std::to_string(second),
+                       {{100, answer.substr(0, first)},
+                        {700, answer.substr(first, second - first)},
+                        {1300, answer.substr(second)}},
+                       1400,
+                       {},
+                       true});
+    }
+  }
+  for (const SlowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder(true, kDelay);
+    decoder.ExpectAnswer(Millis{0});
+    std::vector<KeyText> keys;
+    for (const Piece& piece : c.pieces) {
+      for (const KeyText& key : Drain(decoder, Millis{piece.at})) keys.push_back(key);
+      decoder.Feed(piece.bytes, Millis{piece.at});
+      for (const KeyText& key : Drain(decoder, Millis{piece.at})) keys.push_back(key);
+    }
+    for (const KeyText& key : Drain(decoder, Millis{c.end})) keys.push_back(key);
+    EXPECT_EQ(Show(keys), Show(c.keys));
+    EXPECT_EQ(decoder.DeviceAttributes().has_value(), c.answered);
+    if (c.answered) {
+      EXPECT_EQ(decoder.DeviceAttributes(), (std::vector<int>{62, 4}));
+    }
+  }
+}
+
+// While the start of an answer is held, a wait for a key until a deadline does not wait for it.
+TEST(KeyDecoder, AHeldAnswerIsNoKeyToWaitFor) {
   KeyDecoder decoder(true, kDelay);
   decoder.ExpectAnswer(Millis{0});
-  EXPECT_TRUE(decoder.AnswerDue(Millis{0}));
-  decoder.Feed("\x1b", Millis{10});
-  decoder.Feed("[", Millis{70});
-  decoder.Feed("?62;4", Millis{130});
-  decoder.Feed("c", Millis{190});
-  EXPECT_EQ(Drain(decoder, Millis{300}), std::vector<KeyText>{kEscape});
-  EXPECT_EQ(decoder.DeviceAttributes(), (std::vector<int>{62, 4}));
-  EXPECT_FALSE(decoder.AnswerDue(Millis{300}));
+  decoder.Feed("\x1b[?6", Millis{100});
+  EXPECT_EQ(decoder.DelayDeadline(), Millis{125});
+  EXPECT_EQ(decoder.Next(Millis{125}), std::nullopt);
+  EXPECT_EQ(decoder.DelayDeadline(), std::nullopt);
+  EXPECT_EQ(decoder.Deadline(), terminal::kAnswerPatience);
+  EXPECT_TRUE(decoder.AnswerDue(Millis{2999}));
+  EXPECT_FALSE(decoder.AnswerDue(Millis{3000}));
 }
 
 }  // namespace

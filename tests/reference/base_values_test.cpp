@@ -74,7 +74,7 @@ TEST(BaseValues, EscTakenFromTheTypeAheadOneKeyARow) {
     std::string name;
     void (*type)(ScriptedKeys&);
     bool leaves;   // returns to the main menu rather than waiting at a pause
-    int waits;     // pauses reached
+    int waits;     // pauses that waited for a key
     int last_row;  // the row of the last value printed
     std::string last_value;
   };
@@ -87,12 +87,12 @@ TEST(BaseValues, EscTakenFromTheTypeAheadOneKeyARow) {
        true, 1, 3, ""},
       {"keys typed on a page are taken one a row, Esc leaves after its row",
        [](ScriptedKeys& k) { k.Keys("ab\x1b"); }, true, 0, 6, "2"},
-      {"a key dropped by a row does not end the next pause", [](ScriptedKeys& k) { k.Keys("a"); },
-       false, 1, 17, "13"},
+      {"a key taken by a row is kept and ends the next pause", [](ScriptedKeys& k) { k.Keys("a"); },
+       false, 1, 17, "27"},
       {"Esc after the last value leaves without the final pause",
        [](ScriptedKeys& k) {
          AtPauses(k, 18);
-         k.Keys("wxyz\x1b");  // the check after the pause takes the w
+         k.Keys("wxyz\x1b");  // the check after the pause takes the w, kept as the rest are
        },
        true, 18, 7, "255"},
   };

@@ -114,7 +114,7 @@ TEST(CodeListings, EscAndTheTypeAhead) {
     ScreenRoutine listing;
     void (*type)(ScriptedKeys&);
     bool leaves;   // returns to the main menu rather than waiting at a pause
-    int waits;     // pauses reached
+    int waits;     // pauses that waited for a key
     int last_row;  // the last row with a code on it
     std::string last_code;
     bool pause_shown;  // the pause box stands on the screen at the end
@@ -137,8 +137,8 @@ TEST(CodeListings, EscAndTheTypeAhead) {
        true, 6, 3, "117", false},
       {"keys typed on a page are taken one a row", reference::ShowExtendedCodes,
        [](ScriptedKeys& k) { k.Keys("ab\x1b"); }, true, 0, 5, "130", false},
-      {"a key dropped by a row does not end the next pause", reference::ShowExtendedCodes,
-       [](ScriptedKeys& k) { k.Keys("a"); }, false, 1, 16, "141", true},
+      {"a key taken by a row is kept and ends the next pause", reference::ShowExtendedCodes,
+       [](ScriptedKeys& k) { k.Keys("a"); }, false, 1, 16, "155", true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

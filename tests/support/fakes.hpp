@@ -44,6 +44,11 @@ class ScriptedKeys : public console::KeySource {
     typing_ += later;
     return *this;
   }
+  // Types a key at the program's time now, as a person does who answers what the screen shows.
+  ScriptedKeys& TypeNow(const std::string& key) {
+    typing_ = std::max(typing_, now_);
+    return Type(key);
+  }
 
   console::KeyText Poll() override {
     if (queue_.empty() || queue_.front().at > now_) return {};

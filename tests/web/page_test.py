@@ -20,10 +20,10 @@ import page_driver as pd  # noqa: E402
 
 PAGE, SNAP = sys.argv[1], os.path.abspath(sys.argv[2])
 MAIN_MENU = " j} Exit\n\nYour selection -- >>"
-# The listings that keep the PC's printing time as a key window after each pause, and its length
-# with a margin.
-KEY_WINDOW_SCREENS = "cef"
-KEY_WINDOW_SECONDS = 0.6
+# The listings that print their rows at the PC's pace and count every key typed meanwhile: their
+# pauses, and a text of their last page.
+PACED_SCREENS = {"c": (19, "11111111"), "e": (7, "DEL (Rubout)"),
+                 "f": (10, "255" + 13 * " " + "FF")}
 CONVERSIONS_MENU = "Enter your selection -- >>"
 
 
@@ -120,14 +120,28 @@ class PageTest(unittest.TestCase):
             if letter == "a":
                 # The graphics page, with its drawn letters, as dorvantix-snap draws it.
                 self.assert_canvas_is(self.snap_picture("a"))
+            if letter in PACED_SCREENS:
+                # A space every 0.3 s, typed while the pages still print: each moves one page (the
+                # pages take half a second each, so they go on a while after the last key), and
+                # the last page stands at its pause after one key less than the pauses.
+                pauses, last_page = PACED_SCREENS[letter]
+                for _ in range(pauses - 1):
+                    self.keys(" ")
+                    time.sleep(0.3)
+
+                def at_last_pause():
+                    shown = pd.screen_text(self.driver)
+                    return last_page in shown and "Press any key" in shown
+
+                self.assertTrue(pd.wait_until(at_last_pause, 15), "screen %s lost a key" % letter)
+                time.sleep(0.5)
+                self.assertTrue(at_last_pause(), "screen %s took a key twice" % letter)
+                self.key_then(" ", MAIN_MENU, "the main menu after the last pause of " + letter)
+                continue
             for _ in range(40):
                 shown = pd.screen_text(self.driver)
                 if MAIN_MENU in shown:
                     break
-                if letter in KEY_WINDOW_SCREENS:
-                    # A key typed within half a second after a pause counts as typed while the
-                    # next page prints, and the page drops it: the keys come at a person's pace.
-                    time.sleep(KEY_WINDOW_SECONDS)
                 self.keys(" ")
                 self.assertTrue(pd.wait_until(lambda: pd.screen_text(self.driver) != shown, 3),
                                 "a key at the pause of screen %s changed nothing" % letter)
