@@ -6,7 +6,9 @@
 # second later only ends that pause, and an Esc typed ahead in one write with the key that ends a
 # pause leaves too.
 #
-# Usage: listing_roads.sh PATH-TO-DORVANTIX
+# Usage: listing_roads.sh PATH-TO-DORVANTIX [c | e | f | others]
+# With a listing's menu key, only that listing's roads run (ctest runs the four parts side by
+# side, as each takes its time in real time); "others" runs the roads of no one listing.
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
@@ -104,9 +106,11 @@ road_typed_ahead() {
   exit_program
 }
 
+part=${2:-all}
 for listing in "c base-values Computer Base Values" "e ascii-codes ASCII Codes" \
   "f extended-codes IBM ASCII Extended Codes"; do
   read -r key name title <<<"$listing"
+  [ "$part" = all ] || [ "$part" = "$key" ] || continue
   # tmux session names take no dots.
   for gap in 100 200 400; do
     road "double-tap-${gap}ms-$name" road_double_tap "$key" "$title" "0.$((gap / 100))"
@@ -114,7 +118,9 @@ for listing in "c base-values Computer Base Values" "e ascii-codes ASCII Codes" 
   road "taps-300ms-apart-$name" road_taps "$key" "$title"
   road "first-key-after-the-boxes-$name" road_first_key_after_the_boxes "$key" "$title"
 done
-road escape-a-second-later road_escape_a_second_later
-road typed-ahead road_typed_ahead
+if [ "$part" = all ] || [ "$part" = others ]; then
+  road escape-a-second-later road_escape_a_second_later
+  road typed-ahead road_typed_ahead
+fi
 
 finish
