@@ -6,6 +6,7 @@ number prompt none of ?62;4c may be echoed, nor its Escape erase what was typed.
 
 Usage: slow_answers.py PATH-TO-DORVANTIX
 """
+import concurrent.futures
 import fcntl
 import os
 import pty
@@ -173,17 +174,23 @@ def run(road, pieces, gap):
 
 
 def main():
-    failures = 0
-    for place, road in (("main-menu", at_the_main_menu), ("prompt", at_a_prompt)):
-        for split, (pieces, gap) in SPLITS.items():
-            name = "%s-%s" % (place, split)
-            try:
-                run(road, pieces, gap)
-                print("ok   " + name)
-            except Failure as failure:
-                print("FAIL %s: %s" % (name, failure))
-                failures += 1
-    return 1 if failures else 0
+    roads = [("%s-%s" % (place, split), road, pieces, gap)
+             for place, road in (("main-menu", at_the_main_menu), ("prompt", at_a_prompt))
+             for split, (pieces, gap) in SPLITS.items()]
+
+    def attempt(name, road, pieces, gap):
+        try:
+            run(road, pieces, gap)
+            return "ok   " + name
+        except Failure as failure:
+            return "FAIL %s: %s" % (name, failure)
+
+    # Each road waits on its own slow link most of the time: they run side by side.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(roads)) as pool:
+        results = list(pool.map(lambda road: attempt(*road), roads))
+    for result in results:
+        print(result)
+    return 1 if any(result.startswith("FAIL") for result in results) else 0
 
 
 if __name__ == "__main__":
