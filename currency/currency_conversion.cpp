@@ -8,7 +8,7 @@
 #include "conversions/conversion_entry.hpp"
 #include "conversions/current_lists.hpp"
 #include "currency/currency_list.hpp"
-#include "currency/currency_table.hpp"
+#include "currency/currency_file.hpp"
 
 namespace currency {
 

@@ -8,7 +8,7 @@
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
 #include "currency/currency_list.hpp"
-#include "currency/currency_table.hpp"
+#include "currency/currency_file.hpp"
 
 namespace currency {
 namespace {

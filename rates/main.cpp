@@ -19,7 +19,7 @@
 
 #include "console/fatal.hpp"
 #include "currency/currency_path.hpp"
-#include "currency/currency_table.hpp"
+#include "currency/currency_file.hpp"
 #include "rates/download.hpp"
 #include "rates/feed.hpp"
 #include "rates/refusal.hpp"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/fatal.hpp"
-#include "currency/currency_table.hpp"
+#include "currency/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {

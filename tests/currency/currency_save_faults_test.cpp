@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "currency/currency_table.hpp"
+#include "currency/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {

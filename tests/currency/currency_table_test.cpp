@@ -12,7 +12,7 @@
 
 #include "console/fatal.hpp"
 #include "console/numbers.hpp"
-#include "currency/currency_table.hpp"
+#include "currency/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {

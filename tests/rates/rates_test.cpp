@@ -9,7 +9,7 @@
 #include <string>
 
 #include "currency/currency_codes.hpp"
-#include "currency/currency_table.hpp"
+#include "currency/currency_file.hpp"
 #include "rates/feed.hpp"
 #include "rates/refusal.hpp"
 #include "rates/treasury_countries.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/fatal.hpp"
-#include "currency/currency_table.hpp"
+#include "currency/currency_file.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
