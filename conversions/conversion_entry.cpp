@@ -3,11 +3,11 @@
 
 #include <optional>
 
+#include "boxes/boxes.hpp"
 #include "console/line_input.hpp"
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
 #include "conversions/single_precision.hpp"
-#include "shell/boxes.hpp"
 
 namespace conversions {
 

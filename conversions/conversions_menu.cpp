@@ -5,13 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "boxes/boxes.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
 #include "conversions/conversion_entry.hpp"
 #include "conversions/current_lists.hpp"
 #include "conversions/unit_catalogues.hpp"
 #include "conversions/unit_picker.hpp"
-#include "shell/boxes.hpp"
 
 namespace conversions {
 namespace {

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "boxes/boxes.hpp"
 #include "console/fatal.hpp"
 #include "console/line_input.hpp"
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
 #include "conversions/single_precision.hpp"
-#include "shell/boxes.hpp"
 
 namespace conversions {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "boxes/boxes.hpp"
 #include "console/screen.hpp"
-#include "shell/boxes.hpp"
 #include "window/pixels.hpp"
 
 namespace {

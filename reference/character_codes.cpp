@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <string_view>
 
+#include "boxes/boxes.hpp"
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
 #include "reference/listing_keys.hpp"
 #include "reference/reference.hpp"
-#include "shell/boxes.hpp"
 
 namespace reference {
 namespace {

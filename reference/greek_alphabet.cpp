@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "boxes/boxes.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
 #include "reference/reference.hpp"
-#include "shell/boxes.hpp"
 
 namespace reference {
 

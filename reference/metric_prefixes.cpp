@@ -2,9 +2,9 @@
 #include <string>
 #include <string_view>
 
+#include "boxes/boxes.hpp"
 #include "console/screen.hpp"
 #include "reference/reference.hpp"
-#include "shell/boxes.hpp"
 
 namespace reference {
 namespace {

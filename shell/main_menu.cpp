@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "boxes/boxes.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
-#include "shell/boxes.hpp"
 
 namespace shell {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "boxes/boxes.hpp"
 #include "console/screen.hpp"
-#include "shell/boxes.hpp"
 #include "support/fakes.hpp"
 
 namespace {

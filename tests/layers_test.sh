@@ -26,8 +26,8 @@ plants=(
   "window/pixels.cpp:terminal/terminal.hpp"
   "web/browser_console.cpp:terminal/screen_writer.hpp"
   "terminal/layout.cpp:window/pixels.hpp"
-  "console/screen.cpp:shell/boxes.hpp"
-  "shell/boxes.cpp:window/pixels.hpp"
+  "console/screen.cpp:boxes/boxes.hpp"
+  "boxes/boxes.cpp:shell/run.hpp"
   "bench/pty_bench.cpp:console/screen.hpp"
   "extra/new_room.cpp:console/screen.hpp"
 )

@@ -3,7 +3,8 @@
 # Holds the folders to their layers, from the bottom up:
 #   console/                      the model: includes nothing of ours but itself
 #   terminal/                     the terminal front end: the model only
-#   reference/ conversions/       the screens: the model and, of the shell, only the boxes and the
+#   boxes/                        the framed boxes and pauses every screen draws: the model only
+#   reference/ conversions/       the screens: the model, the boxes and, of the shell, only the
 #   currency/                     screens' names (the currency screens also the conversions, whose
 #                                 entry screen and current lists they share)
 #   shell/                        the screen loop, the main menu, the command line and the terminal
@@ -20,7 +21,7 @@ set -euo pipefail
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top"
 
-screen_base="console shell/boxes.hpp shell/next.hpp"
+screen_base="console boxes shell/next.hpp"
 # folder: what its files may include besides its own, each a folder or one file
 declare -A allowed=(
   [console]=""
@@ -28,10 +29,11 @@ declare -A allowed=(
   [reference]="$screen_base"
   [conversions]="$screen_base"
   [currency]="$screen_base conversions"
-  [shell]="console terminal reference conversions currency"
+  [shell]="console boxes terminal reference conversions currency"
   [window]="console shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"
   [web]="console shell/run.hpp window/pixels.hpp"
-  [packaging]="console shell/boxes.hpp window/pixels.hpp window/png_file.hpp"
+  [boxes]="console"
+  [packaging]="console boxes window/pixels.hpp window/png_file.hpp"
   [bench]=""
   [rates]="console currency"
 )

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "shell/boxes.hpp"
+#include "boxes/boxes.hpp"
 
 #include "console/screen.hpp"
 #include "console/text.hpp"
