@@ -14,6 +14,7 @@
 #   rates/                        dorvantix-rates: the model's errors and the currency file
 #   packaging/                    the icon's drawing: the model, the boxes, the renderer
 #   bench/                        measures programs from outside: includes nothing of ours
+#   tools/                        the build's own programs (the font reader): the model only
 # tests/ may include anything. A folder of sources that is not named here fails the check, so a
 # new folder gets its layer when it is made. Prints each include that crosses a layer and fails
 # when there is one.
@@ -33,6 +34,7 @@ declare -A allowed=(
   [window]="console shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"
   [web]="console shell/run.hpp window/pixels.hpp"
   [boxes]="console"
+  [tools]="console"
   [packaging]="console boxes window/pixels.hpp window/png_file.hpp"
   [bench]=""
   [rates]="console currency"
