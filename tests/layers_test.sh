@@ -28,7 +28,7 @@ plants=(
   "terminal/layout.cpp:window/pixels.hpp"
   "console/screen.cpp:boxes/boxes.hpp"
   "boxes/boxes.cpp:shell/run.hpp"
-  "bench/pty_bench.cpp:console/screen.hpp"
+  "bench/pty_bench.cpp:terminal/terminal.hpp"
   "extra/new_room.cpp:console/screen.hpp"
 )
 for plant in "${plants[@]}"; do

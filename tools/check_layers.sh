@@ -13,7 +13,7 @@
 #                                 the renderer of window/ (never the terminal front end)
 #   rates/                        dorvantix-rates: the model's errors and the currency file
 #   packaging/                    the icon's drawing: the model, the boxes, the renderer
-#   bench/                        measures programs from outside: includes nothing of ours
+#   bench/                        the measurements: programs from outside, the window's redraw
 #   tools/                        the build's own programs (the font reader): the model only
 # tests/ may include anything. A folder of sources that is not named here fails the check, so a
 # new folder gets its layer when it is made. Prints each include that crosses a layer and fails
@@ -36,7 +36,7 @@ declare -A allowed=(
   [boxes]="console"
   [tools]="console"
   [packaging]="console boxes window/pixels.hpp window/png_file.hpp"
-  [bench]=""
+  [bench]="console window/pixels.hpp window/sdl_console.hpp"
   [rates]="console currency"
 )
 
