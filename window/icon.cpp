@@ -107,9 +107,9 @@ Icon DrawnIcon() {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const Rgb colour = picture.At(x, y);
-      const auto at = (static_cast<std::size_t>(top + y) * kIconSide +
-                       static_cast<std::size_t>(left + x)) *
-                      kChannels;
+      const auto at =
+          (static_cast<std::size_t>(top + y) * kIconSide + static_cast<std::size_t>(left + x)) *
+          kChannels;
       icon.rgba[at] = colour.red;
       icon.rgba[at + 1] = colour.green;
       icon.rgba[at + 2] = colour.blue;
