@@ -97,7 +97,13 @@ Icon DrawnIcon() {
   shell::FramedBox(screen, 1, 1, kBoxRows - 2, kBoxColumns - 2);
   screen.SetCursor(3, 2);
   screen.PrintText("DORVANTIX");
-  const Picture picture = Render(screen.CurrentFrame(), false);
+  // Only the box's cells: the window draws its icon at every start.
+  Picture picture;
+  for (int row = 1; row <= kBoxRows; ++row) {
+    for (int column = 1; column <= kBoxColumns; ++column) {
+      RenderTextCell(screen.CurrentFrame(), row, column, false, picture);
+    }
+  }
 
   Icon icon{kIconSide, std::vector<std::uint8_t>(kIconSide * kIconSide * kChannels)};
   const int width = kBoxColumns * kCellWidth;
