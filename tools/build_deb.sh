@@ -6,8 +6,8 @@
 # first, as tools/run.sh does. Prints the path of the .changes file, which names every package.
 #
 # Two runs give the same bytes: SOURCE_DATE_EPOCH is the date of the latest entry of
-# debian/changelog, the copy's files all carry that date, and Debian's flags map the build path
-# away.
+# debian/changelog, the copy's files all carry that date and the modes 644 or 755, and Debian's
+# flags map the build path away.
 #
 # Usage: build_deb.sh [OUTPUT]
 set -euo pipefail
@@ -23,9 +23,20 @@ umask 022
 rm -rf "$output"
 source=$output/dorvantix-$version
 mkdir -p "$source"
-(cd "$top" && git ls-files -z | while IFS= read -r -d '' file; do
-  [ -e "$file" ] && printf '%s\0' "$file"
-done | tar --null --files-from=- --create) | tar --extract --directory="$source"
+tracked_files() {
+  if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$top" ls-files -z | while IFS= read -r -d '' file; do
+      [ -e "$top/$file" ] && printf '%s\0' "$file"
+    done
+  else
+    # A tree without its history: everything but the build directories.
+    (cd "$top" && find . -path './build*' -prune -o -path './run' -prune -o -path './.git' -prune \
+      -o ! -type d -printf '%P\0')
+  fi
+}
+tracked_files | (cd "$top" && tar --null --files-from=- --create) | tar --extract --directory="$source"
+# The same modes and dates whatever the checkout's umask and time.
+chmod -R u=rwX,go=rX "$source"
 find "$source" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 
 # Only Debian's own flags: none from the caller's environment.
