@@ -131,18 +131,18 @@ std::string HelpText(const Edition& edition) {
   text.append("Usage: ").append(edition.program).append(" [--help | --version]\n\n");
   text.append(
       "DORVANTIX, a menu-driven reference and conversion utility for the 80 x 25 PC\n"
-      "text screen with code page 437, ");
+      "text screen with code page 437,\n");
   text.append(edition.shown).append(".\n\n");
   text.append(
       "Keys:\n"
       "  main menu        a to j open an entry; j and then y end the program\n"
       "  pauses           any key; Esc leaves the code listings and base values early\n"
-      "  conversions      1 to 8 a category or the temperatures, 9 the currencies, 0 back\n"
+      "  conversions      1 to 8 a category or temperatures, 9 currencies, 0 back\n"
       "  unit lists       the cursor keys move the highlight, Enter picks\n"
       "  currency lists   a record number and Enter; Enter alone pages on; -1 leaves\n"
       "  currency editor  the new value and Enter, then y saves it\n"
-      "  number prompts   digits . - E; Backspace erases a character, Escape the line,\n"
-      "                   Enter ends it\n");
+      "  number prompts   digits, . + - and E or D (1.5E+3), &H hexadecimal, &O octal;\n"
+      "                   Backspace erases a character, Escape the line, Enter ends it\n");
   text.append(edition.keys);
   text.append(
       "\n"
@@ -157,7 +157,10 @@ std::string HelpText(const Edition& edition) {
   text.append(
       "\n\n"
       "  --help     show this help and end\n"
-      "  --version  show the version and the licence and end\n");
+      "  --version  show the version and the licence and end\n"
+      "\n"
+      "The manual page ");
+  text.append(edition.program).append("(1) tells more.\n");
   return text;
 }
 
@@ -166,7 +169,10 @@ std::string VersionText(const Edition& edition) {
   text.append(" " DORVANTIX_VERSION "\n");
   text.append(
       "Copyright (C) 2026 the DORVANTIX developers\n"
-      "License GPL-2.0-or-later: GNU GPL version 2 or later <https://gnu.org/licenses/gpl.html>\n"
+      "License GPL-2.0-only: GNU GPL version 2\n"
+      "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+      "The program as built is GPL version 2 only, as the console fonts built into it\n"
+      "are; the sources of DORVANTIX are GPL-2.0-or-later.\n"
       "This is free software: you are free to change and redistribute it.\n"
       "There is NO WARRANTY, to the extent permitted by law.\n");
   return text;

@@ -12,7 +12,7 @@
 #   window/ web/                  the pixel editions: the model, the shell's loop and command line,
 #                                 the renderer of window/ (never the terminal front end)
 #   rates/                        dorvantix-rates: the model's errors and the currency file
-#   packaging/                    the icon's drawing: the model, the boxes, the renderer
+#   packaging/                    the icon files' maker: the window's icon drawing
 #   bench/                        the measurements: programs from outside, the window's redraw
 #   tools/                        the build's own programs (the font reader): the model only
 # tests/ may include anything. A folder of sources that is not named here fails the check, so a
@@ -31,11 +31,11 @@ declare -A allowed=(
   [conversions]="$screen_base"
   [currency]="$screen_base conversions"
   [shell]="console boxes terminal reference conversions currency"
-  [window]="console shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"
+  [window]="console boxes shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"
   [web]="console shell/run.hpp window/pixels.hpp"
   [boxes]="console"
   [tools]="console"
-  [packaging]="console boxes window/pixels.hpp window/png_file.hpp"
+  [packaging]="console window/icon.hpp"
   [bench]="console window/pixels.hpp window/sdl_console.hpp"
   [rates]="console currency"
 )

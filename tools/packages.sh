@@ -22,9 +22,11 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-da
 TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-data
   console-setup-linux unifont xvfb xauth libxtst-dev units openbox
   xterm mlterm rxvt-unicode xdotool x11-apps imagemagick strace python3 openssl)
-# The Debian package (tools/build_deb.sh): dependencies from the binaries, and its checks.
-PACKAGE_PACKAGES=(dpkg-dev file fakeroot gzip)
-PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils man-db xdotool)
+# The Debian packages (tools/build_deb.sh, debian/), and their checks (tests/install/package_check.sh,
+# the autopkgtest of debian/tests).
+PACKAGE_PACKAGES=(dpkg-dev debhelper fakeroot git)
+PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db file python3 diffoscope-minimal
+  autopkgtest tmux xvfb xauth xdotool x11-utils)
 # The web page: emscripten builds it, a headless chromium driven by Selenium tests it.
 WEB_PACKAGES=(emscripten python3)
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)

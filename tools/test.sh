@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds DORVANTIX and passes its tests: the style check, the whole suite, the whole suite again
 # under the address and undefined-behaviour sanitizers, a short run of each fuzz target, and the
-# Debian package.
+# Debian packages.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/packages.sh"
@@ -47,7 +47,8 @@ for fuzzer in key_decoder_fuzz numbers_fuzz currency_file_fuzz; do
     tail -n 1
   rm -rf "$corpus"
 done
-echo "== the Debian package: built, checked, installed and removed again (as root)"
-deb=$("$top/tools/build_deb.sh")
-bash "$top/tests/install/package_check.sh" "$deb"
+echo "== the Debian packages: built twice, checked, installed and removed again (as root)"
+changes=$("$top/tools/build_deb.sh" "$top/build-deb")
+again=$("$top/tools/build_deb.sh" "$top/build-deb-again")
+bash "$top/tests/install/package_check.sh" "$changes" "$again"
 echo "== all passed"

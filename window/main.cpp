@@ -12,8 +12,8 @@ constexpr shell::Edition kWindowEdition{
     "dorvantix-window", "in a desktop window with the PC's own glyphs, colours and sounds",
     "  anywhere         Ctrl-C or closing the window ends at once\n"
     "  Alt+Enter, F11   full screen or a window\n"
-    "  Shift+F11        the picture at 4:3, as on the PC's monitor, or in square pixels\n"
-    "                   (both choices are kept in $XDG_CONFIG_HOME/dorvantix/window.conf,\n"
+    "  Shift+F11        the PC monitor's 4:3 picture or square pixels\n"
+    "                   (both kept in $XDG_CONFIG_HOME/dorvantix/window.conf,\n"
     "                   ~/.config/dorvantix/window.conf by default)\n"};
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "console/timer.hpp"
+#include "window/icon.hpp"
 #include "window/pixels.hpp"
 #include "window/quiet_sound.hpp"
 #include "window/sdl_keys.hpp"
@@ -44,6 +45,7 @@ constexpr double kMostQueuedSeconds = 0.5;
 // The smallest window: a quarter of the picture's rows still show as rows.
 constexpr int kSmallestWidth = 320;
 constexpr int kSmallestHeight = 200;
+constexpr int kWindowIconSide = 64;
 
 // SDL turns SIGINT and SIGTERM alike into its quit event; the signal is noted on the way, so that
 // the run ends with 128 + its number, as on a terminal.
@@ -135,7 +137,10 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     if (settings_.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("DORVANTIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                                size.h, flags);
-    if (window_ != nullptr) SDL_SetWindowMinimumSize(window_, kSmallestWidth, kSmallestHeight);
+    if (window_ != nullptr) {
+      SDL_SetWindowMinimumSize(window_, kSmallestWidth, kSmallestHeight);
+      SetIcon();
+    }
     // The first frame follows at once; the window shows nothing of its own before it.
     if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
       why_ = SDL_GetError();
@@ -145,6 +150,17 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   }
 
   const std::string& Why() const { return why_; }
+
+  // The window system's icon (_NET_WM_ICON on X11) for the task bar and the window switcher, the
+  // same picture as the desktop menu's.
+  void SetIcon() {
+    Icon icon = ScaledIcon(DrawnIcon(), kWindowIconSide);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.side, icon.side, 32, icon.side * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
 
   void Close() {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);

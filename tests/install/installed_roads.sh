@@ -117,13 +117,17 @@ command_line_of() {
     fail "$program --help does not name the user's copy"
   grep -qxF "  $SHIPPED" "$WORK/out" || fail "$program --help does not name the installed copy"
   [ -z "$(ls -A "$HOME_DIR")" ] || fail "$program --help made files: $(ls -A "$HOME_DIR")"
+  # Within 80 columns, but for the paths of this machine.
+  [ "$(grep -v "^  /" "$WORK/out" | awk 'length($0) > 79')" = "" ] ||
+    fail "$program --help is wider than 79 columns: $(awk 'length($0) > 79' "$WORK/out")"
 
   invoke "$program" --version
   [ "$STATUS" = 0 ] || fail "$program --version: status $STATUS"
   [ ! -s "$WORK/err" ] || fail "$program --version wrote to stderr"
   grep -qE "^$program [0-9]+\.[0-9]+\$" "$WORK/out" ||
     fail "$program --version: $(head -n 1 "$WORK/out")"
-  grep -qF "GPL-2.0-or-later" "$WORK/out" || fail "$program --version names no licence"
+  grep -qF "License GPL-2.0-only" "$WORK/out" || fail "$program --version names no licence"
+  [ "$(awk 'length($0) > 79' "$WORK/out")" = "" ] || fail "$program --version is wider than 79 columns"
 
   refused "$program" --bogus
   refused "$program" -h
@@ -177,7 +181,7 @@ road_window_edition() {
 # installed copy and makes nothing; the update makes the user's copy and writes the rates there.
 road_rates_users_copy() {
   [ -x "$INSTALLED/dorvantix-rates" ] || fail "the install lacks bin/dorvantix-rates"
-  [ -f "$ROOT/usr/share/man/man1/dorvantix-rates.1.gz" ] || fail "no manual page dorvantix-rates.1"
+  [ -f "$ROOT/usr/share/man/man1/dorvantix-rates.1" ] || fail "no manual page dorvantix-rates.1"
   local home=$WORK/rates-home feed
   feed=$(cd "$(dirname "$0")/../rates/fixtures" && pwd)/treasury.json
   mkdir -p "$home/empty"
