@@ -56,9 +56,9 @@ std::string HelpText() {
   if (users.empty()) users = "(no home directory is known)";
   return "Usage: dorvantix-rates [OPTION]...\n"
          "\n"
-         "Brings the currency values of DORVANTIX up to date: it downloads the rates of a\n"
-         "source and writes them into the CURRENCY.DAT that dorvantix uses, the one in the\n"
-         "current directory when there is one, otherwise the user's own copy\n  " +
+         "Brings the currency values of DORVANTIX up to date: it downloads the rates of\n"
+         "a source and writes them into the CURRENCY.DAT that dorvantix uses, the one in\n"
+         "the current directory when there is one, otherwise the user's own copy\n  " +
          users +
          "\n"
          "(made from the installed copy first when there is none yet). Only the values\n"
@@ -101,8 +101,10 @@ std::string VersionText() {
   return "dorvantix-rates " DORVANTIX_VERSION
          "\n"
          "Copyright (C) 2026 the DORVANTIX developers\n"
-         "License GPL-2.0-or-later: GNU GPL version 2 or later "
-         "<https://gnu.org/licenses/gpl.html>\n"
+         "License GPL-2.0-only: GNU GPL version 2\n"
+         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+         "The program as built is GPL version 2 only, as the console fonts built into it\n"
+         "are; the sources of DORVANTIX are GPL-2.0-or-later.\n"
          "This is free software: you are free to change and redistribute it.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n";
 }

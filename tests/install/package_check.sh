@@ -28,15 +28,15 @@ listed() { sed -n '/^Files:/,/^[^ ]/{s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p}'
 mapfile -t debs < <(listed "$changes" | grep '\.deb$')
 declare -A deb_of=()
 for deb in "${debs[@]}"; do deb_of[$(dpkg-deb --field "$output/$deb" Package)]=$output/$deb; done
-expected="dorvantix dorvantix-data dorvantix-dbgsym dorvantix-snap dorvantix-snap-dbgsym"
-expected+=" dorvantix-window dorvantix-window-dbgsym"
+expected="dorvantix dorvantix-data dorvantix-dbgsym dorvantix-rates dorvantix-rates-dbgsym"
+expected+=" dorvantix-snap dorvantix-snap-dbgsym dorvantix-window dorvantix-window-dbgsym"
 made=$(printf '%s\n' "${!deb_of[@]}" | sort | xargs)
 [ "$made" = "$expected" ] || fail "the packages made: $made"
 listed "$changes" | grep -q '\.dsc$' || fail "no source package"
 version=$(dpkg-deb --field "${deb_of[dorvantix]}" Version)
 
 # Each package's files, as "mode path" lines, and each one extracted.
-for package in dorvantix dorvantix-window dorvantix-snap dorvantix-data; do
+for package in dorvantix dorvantix-window dorvantix-snap dorvantix-rates dorvantix-data; do
   deb=${deb_of[$package]}
   dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $1, $6}' >"$work/$package.contents"
   dpkg-deb --extract "$deb" "$work/$package"
@@ -70,6 +70,8 @@ has dorvantix-window -rw-r--r-- usr/share/man/man1/dorvantix-window.1.gz \
   usr/share/icons/hicolor/scalable/apps/dorvantix.svg
 has dorvantix-snap -rwxr-xr-x usr/bin/dorvantix-snap
 has dorvantix-snap -rw-r--r-- usr/share/man/man1/dorvantix-snap.1.gz
+has dorvantix-rates -rwxr-xr-x usr/bin/dorvantix-rates
+has dorvantix-rates -rw-r--r-- usr/share/man/man1/dorvantix-rates.1.gz
 has dorvantix-data -rw-r--r-- usr/share/dorvantix/CURRENCY.DAT
 [ "$(dpkg-deb --field "${deb_of[dorvantix-data]}" Architecture)" = all ] ||
   fail "dorvantix-data is not architecture-independent"
@@ -96,8 +98,10 @@ sys.exit(r.tag != "{http://www.w3.org/2000/svg}svg" or not r.findall("{http://ww
 built_using() {
   dpkg-query -f '${source:Package} (= ${source:Version}), ' -W "$@" | sed 's/, $//'
 }
-[ "$(dpkg-deb --field "${deb_of[dorvantix]}" Built-Using)" = "$(built_using console-data)" ] ||
-  fail "dorvantix: Built-Using $(dpkg-deb --field "${deb_of[dorvantix]}" Built-Using)"
+for package in dorvantix dorvantix-rates; do
+  [ "$(dpkg-deb --field "${deb_of[$package]}" Built-Using)" = "$(built_using console-data)" ] ||
+    fail "$package: Built-Using $(dpkg-deb --field "${deb_of[$package]}" Built-Using)"
+done
 for package in dorvantix-window dorvantix-snap; do
   [ "$(dpkg-deb --field "${deb_of[$package]}" Built-Using)" = \
     "$(built_using console-data console-setup-linux unifont)" ] || fail "$package: Built-Using"
@@ -107,12 +111,12 @@ done
 grep -qxF "License: GPL-2" "$top/debian/copyright" || fail "the copyright file's licence"
 grep -qF "<project_license>GPL-2.0-only</project_license>" \
   "$tree/usr/share/metainfo/io.github.dorvantix.dorvantix.metainfo.xml" || fail "the metainfo's licence"
-for program in dorvantix dorvantix-window; do
+for program in dorvantix dorvantix-window dorvantix-rates; do
   "$work/$program/usr/bin/$program" --version >"$work/version"
   grep -qF "License GPL-2.0-only" "$work/version" && grep -qF "GPL-2.0-or-later" "$work/version" ||
     fail "$program --version: $(cat "$work/version")"
 done
-for package in dorvantix dorvantix-window dorvantix-snap; do
+for package in dorvantix dorvantix-window dorvantix-snap dorvantix-rates; do
   zcat "$work/$package/usr/share/man/man1/$package.1.gz" |
     sed -n '/^\.SH COPYRIGHT/,/^\.SH/p' | tr '\n' ' ' >"$work/copyright-section"
   grep -qF "version 2 only (GPL-2.0-only)" "$work/copyright-section" &&
@@ -162,7 +166,7 @@ apt_get() {
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -qq "$@" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get $*"; }
 }
-ours=(dorvantix dorvantix-window dorvantix-snap dorvantix-data)
+ours=(dorvantix dorvantix-window dorvantix-snap dorvantix-rates dorvantix-data)
 # Purges the packages given and leaves nothing of ours.
 to_purge=()
 purge() {
@@ -219,6 +223,14 @@ runs_alone() {
       dorvantix </dev/null >/dev/null 2>&1 || status=$?
       [ "$status" = 2 ] || fail "dorvantix without a terminal: status $status, not 2"
       apropos currency | grep -q '^dorvantix (1)' || fail "apropos currency does not find dorvantix"
+      ;;
+    dorvantix-rates)
+      # A saved copy of the Treasury's answer, read as a dry run against the installed values.
+      mkdir -p "$work/rates"
+      (cd "$work/rates" && HOME=$work/rates dorvantix-rates --dry-run \
+        --url "file://$top/tests/rates/fixtures/treasury.json") >"$work/rates/out" 2>&1 ||
+        fail "dorvantix-rates --dry-run: $(cat "$work/rates/out")"
+      [ "$(man -w dorvantix-rates)" = /usr/share/man/man1/dorvantix-rates.1.gz ] || fail "man dorvantix-rates"
       ;;
     dorvantix-snap)
       mkdir -p "$work/snap" && cp "$top/CURRENCY.DAT" "$work/snap/"
