@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +13,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "console/timer.hpp"
 #include "window/icon.hpp"
 #include "window/pixels.hpp"
-#include "window/quiet_sound.hpp"
 #include "window/sdl_keys.hpp"
+#include "window/sdl_speaker.hpp"
 #include "window/settings.hpp"
 #include "window/x_errors.hpp"
 
@@ -31,17 +29,9 @@ namespace {
 
 constexpr Uint64 kBlinkMillis = kCursorBlinkMillis;
 constexpr auto kTypeAheadPauseMillis = static_cast<Uint64>(console::kTypeAheadPause.count());
-// The audio device stays open a while after a sound, so that the tones of a held cursor key do
-// not each wait for it to open; then it closes, and with it the audio thread that would keep an
-// idle program awake.
-constexpr Uint64 kAudioLingerMillis = 1000;
-constexpr int kSampleRate = 44100;
-constexpr Sint16 kAmplitude = 4000;
 using console::kBeepHz;
 using console::kBeepSeconds;
 using console::kTicksPerSecond;
-// Sounds queued beyond this are dropped rather than heard long after their keys.
-constexpr double kMostQueuedSeconds = 0.5;
 // The smallest window: a quarter of the picture's rows still show as rows.
 constexpr int kSmallestWidth = 320;
 constexpr int kSmallestHeight = 200;
@@ -163,8 +153,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   }
 
   void Close() {
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
+    speaker_.Close();
     if (source_ != nullptr) SDL_FreeSurface(source_);
     if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -238,10 +227,10 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     }
   }
 
-  void Beep() override { Play(kBeepHz, kBeepSeconds); }
+  void Beep() override { speaker_.Play(kBeepHz, kBeepSeconds); }
 
   void Tone(double frequency_hz, double ticks) override {
-    Play(frequency_hz, ticks / kTicksPerSecond);
+    speaker_.Play(frequency_hz, ticks / kTicksPerSecond);
   }
 
  private:
@@ -315,7 +304,8 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   int MillisToNextTick() const {
     Uint64 due = 0;
     if (Blinking()) due = next_blink_;
-    if (audio_ != 0) due = due == 0 ? audio_until_ : std::min(due, audio_until_);
+    if (const Uint64 sound = speaker_.Due(); sound != 0)
+      due = due == 0 ? sound : std::min(due, sound);
     if (due == 0) return -1;
     const Uint64 now = SDL_GetTicks64();
     return due <= now ? 0 : static_cast<int>(due - now);
@@ -329,15 +319,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       RenderTextCell(frame_, frame_.cursor_row, frame_.cursor_column, cursor_on_, picture_);
       ShowCell(frame_.cursor_row, frame_.cursor_column);
     }
-    if (audio_ != 0 && now >= audio_until_) {
-      if (SDL_GetQueuedAudioSize(audio_) == 0) {
-        SDL_CloseAudioDevice(audio_);
-        audio_ = 0;
-      } else {
-        // A device that plays slower than it should: look again later, not at once.
-        audio_until_ = now + 100;
-      }
-    }
+    speaker_.Tick(now);
   }
 
   void Handle(const SDL_Event& event) {
@@ -488,47 +470,6 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
   }
 
-  bool OpenAudio() {
-    if (audio_ != 0) return true;
-    if (audio_failed_) return false;
-    QuietSoundLibraries();
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      audio_failed_ = true;
-      return false;
-    }
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = 512;
-    SDL_AudioSpec obtained{};
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (audio_ == 0) {
-      // No sound device: the program runs on in silence.
-      audio_failed_ = true;
-      return false;
-    }
-    SDL_PauseAudioDevice(audio_, 0);
-    return true;
-  }
-
-  // A square wave, as the PC speaker gives it.
-  void Play(double frequency_hz, double seconds) {
-    if (frequency_hz <= 0 || seconds <= 0 || !OpenAudio()) return;
-    const Uint32 queued = SDL_GetQueuedAudioSize(audio_);
-    if (queued > static_cast<Uint32>(kMostQueuedSeconds * kSampleRate * sizeof(Sint16))) return;
-    const auto count = static_cast<std::size_t>(std::lround(seconds * kSampleRate));
-    std::vector<Sint16> samples(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const double phase = std::fmod(static_cast<double>(i) * frequency_hz / kSampleRate, 1.0);
-      samples[i] = phase < 0.5 ? kAmplitude : static_cast<Sint16>(-kAmplitude);
-    }
-    SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(count * sizeof(Sint16)));
-    const Uint64 playing_millis =
-        (queued / sizeof(Sint16) + count) * 1000 / static_cast<Uint64>(kSampleRate);
-    audio_until_ = SDL_GetTicks64() + playing_millis + kAudioLingerMillis;
-  }
-
   std::string why_;
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
@@ -543,9 +484,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   bool cursor_on_ = true;
   Uint64 next_blink_ = 0;
   std::deque<console::KeyText> keys_;
-  SDL_AudioDeviceID audio_ = 0;
-  bool audio_failed_ = false;
-  Uint64 audio_until_ = 0;
+  SdlSpeaker speaker_;
 };
 
 }  // namespace
