@@ -13,6 +13,7 @@
 #include "console/timer.hpp"
 #include "web/browser_keys.hpp"
 #include "web/file_check.hpp"
+#include "web/page_scaler.hpp"
 #include "window/pixels.hpp"
 
 // The page's side of the console: Module.page in index.html.
@@ -93,7 +94,7 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     if (whole) {
       frame_ = frame;
       window::Render(frame_, true, picture_);
-      source_.resize(picture_.rgb.size() / 3 * 4);
+      source_.resize(picture_.rgb.size() / 3);
       CopyToSource({0, 0, picture_.width, picture_.height});
       presented_ = true;
       ShowScaled({0, 0, shown_width_, shown_height_});
@@ -136,7 +137,7 @@ class PageConsole : public console::KeySource, public console::Presenter, public
         window::DisplayArea(std::max(width, 320), std::max(height, 240), window::Aspect::Monitor);
     shown_width_ = area.width;
     shown_height_ = area.height;
-    shown_.resize(static_cast<std::size_t>(shown_width_) * shown_height_ * 4);
+    shown_.resize(static_cast<std::size_t>(shown_width_) * shown_height_);
     if (presented_) {
       ShowScaled({0, 0, shown_width_, shown_height_});
       ShowBlink();
@@ -151,34 +152,22 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     return left <= 0 ? 0 : static_cast<int>(left) + 1;
   }
 
-  // Draws the marked cells, then shows each run of rows that holds one, as wide as the marked
-  // cells in it reach: one hand-over to the canvas for a moved highlight, a few for a new screen.
+  // Draws the marked cells, then shows each row that holds one, as wide as the marked cells in
+  // it reach.
   void DrawChangedCells(const Cells& changed) {
-    int first_row = 0;
-    int left = console::kColumns;
-    int right = -1;
-    const auto show = [&](int last_row) {
-      const window::Area cells{left * window::kCellWidth, (first_row - 1) * window::kTextCellHeight,
-                               (right - left + 1) * window::kCellWidth,
-                               (last_row - first_row + 1) * window::kTextCellHeight};
-      ShowScaled(Touched(cells));
-      first_row = 0;
-      left = console::kColumns;
-      right = -1;
-    };
     for (int row = 1; row <= console::kRows; ++row) {
-      bool any = false;
+      int left = console::kColumns;
+      int right = -1;
       for (int column = 1; column <= console::kColumns; ++column) {
         if (!changed[console::CellIndex(row, column)]) continue;
         DrawCell(row, column, true);
         left = std::min(left, column - 1);
         right = std::max(right, column - 1);
-        any = true;
       }
-      if (any && first_row == 0) first_row = row;
-      if (!any && first_row != 0) show(row - 1);
+      if (right < 0) continue;
+      ShowScaled(Touched({left * window::kCellWidth, (row - 1) * window::kTextCellHeight,
+                          (right - left + 1) * window::kCellWidth, window::kTextCellHeight}));
     }
-    if (first_row != 0) show(console::kRows);
   }
 
   void DrawCell(int row, int column, bool cursor_shown) {
@@ -208,39 +197,41 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     const window::Area cell = Touched(CellArea(row, column));
     DrawCell(row, column, false);
     Scale(cell);
-    PageShowCursor(shown_.data(), shown_width_, cell.x, cell.y, cell.width, cell.height,
+    PageShowCursor(Shown().data, shown_width_, cell.x, cell.y, cell.width, cell.height,
                    window::kCursorBlinkMillis);
     DrawCell(row, column, true);
     Scale(cell);
   }
 
-  // The picture's pixels in the canvas's form, red, green, blue and an opaque alpha.
+  // The picture's pixels in the canvas's form, red, green, blue and an opaque alpha in the order
+  // of memory.
   void CopyToSource(const window::Area& part) {
     for (int y = part.y; y < part.y + part.height; ++y) {
-      for (int x = part.x; x < part.x + part.width; ++x) {
-        const window::Rgb colour = picture_.At(x, y);
-        const std::size_t at = (static_cast<std::size_t>(y) * picture_.width + x) * 4;
-        source_[at] = colour.red;
-        source_[at + 1] = colour.green;
-        source_[at + 2] = colour.blue;
-        source_[at + 3] = 255;
+      const std::size_t row = static_cast<std::size_t>(y) * picture_.width;
+      const std::uint8_t* rgb = picture_.rgb.data() + (row + part.x) * 3;
+      std::uint32_t* rgba = source_.data() + row + part.x;
+      for (int x = 0; x < part.width; ++x, rgb += 3) {
+        *rgba++ = rgb[0] | std::uint32_t{rgb[1]} << 8 | std::uint32_t{rgb[2]} << 16 | 0xFF000000u;
       }
     }
   }
 
   // Scales a part of the shown picture (canvas pixels) anew.
   void Scale(const window::Area& part) {
-    const window::PixelRows source{source_.data(), picture_.width, picture_.height,
-                                   static_cast<std::size_t>(picture_.width) * 4};
-    const window::PixelRows target{shown_.data(), shown_width_, shown_height_,
-                                   static_cast<std::size_t>(shown_width_) * 4};
-    window::ScaleSharp(source, target, 4, part);
+    const window::PixelRows source{reinterpret_cast<std::uint8_t*>(source_.data()), picture_.width,
+                                   picture_.height, static_cast<std::size_t>(picture_.width) * 4};
+    scaler_.Scale(source, Shown(), part);
+  }
+
+  window::PixelRows Shown() {
+    return {reinterpret_cast<std::uint8_t*>(shown_.data()), shown_width_, shown_height_,
+            static_cast<std::size_t>(shown_width_) * 4};
   }
 
   // Scales a part anew and hands it to the canvas.
   void ShowScaled(const window::Area& part) {
     Scale(part);
-    PageShowPicture(shown_.data(), shown_width_, shown_height_, part.x, part.y, part.width,
+    PageShowPicture(Shown().data, shown_width_, shown_height_, part.x, part.y, part.width,
                     part.height);
   }
 
@@ -253,11 +244,13 @@ class PageConsole : public console::KeySource, public console::Presenter, public
 
   console::Frame frame_;
   window::Picture picture_;
-  std::vector<std::uint8_t> source_;
+  // Four bytes a pixel, as the canvas takes them.
+  std::vector<std::uint32_t> source_;
   bool presented_ = false;
   int shown_width_ = 0;
   int shown_height_ = 0;
-  std::vector<std::uint8_t> shown_;
+  std::vector<std::uint32_t> shown_;
+  PageScaler scaler_;
   std::string text_;
   std::deque<console::KeyText> keys_;
 };
