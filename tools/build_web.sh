@@ -32,17 +32,8 @@ cp "$out/page/dorvantix.js" "$out/page/dorvantix.wasm" "$top/web/manifest.webman
 for size in 192 512; do
   cp "$out/icons/${size}x$size/apps/dorvantix.png" "$out/dorvantix-$size.png"
 done
-# The page as served: its script's and style's own lines of comment and the indentation left
-# out (the page holds no text whose leading blanks count).
-python3 - "$top/web/index.html" "$out/index.html" <<'PY'
-import re, sys
-lines = []
-for line in open(sys.argv[1], encoding="utf-8"):
-    line = line.strip()
-    if line and not line.startswith("//") and not re.fullmatch(r"/\*.*\*/", line):
-        lines.append(line)
-open(sys.argv[2], "w", encoding="utf-8").write("\n".join(lines) + "\n")
-PY
+# The page as served: comments and the blanks it does not need left out.
+python3 "$top/tools/compact_html.py" "$top/web/index.html" "$out/index.html"
 # The build's mark: any change to what the worker keeps makes a new one.
 build=$(cd "$out" && cat index.html dorvantix.js dorvantix.wasm manifest.webmanifest \
   dorvantix-192.png dorvantix-512.png | sha256sum | cut -c1-16)
