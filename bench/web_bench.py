@@ -27,7 +27,7 @@ IDLE_AIM_TIMES = 5
 BYTES_BEFORE = {"index.html": 12_653, "dorvantix.js": 93_592, "dorvantix.wasm": 331_971}
 IDLE_SECONDS = 5
 # Before the idle time is measured: the load's own work done (the service worker's checks).
-SETTLE_SECONDS = 1
+SETTLE_SECONDS = 2
 
 # The least an emscripten page does for a key: a keydown handler calls into the program, which
 # fills one cell's rectangle of a canvas through the page. Its text view names the key as the
@@ -179,9 +179,6 @@ def main():
                 statistics.median(later), max(later), len(later)),
                 "< %d ms %s" % (LOAD_AIM_MS, "met" if max(later) < LOAD_AIM_MS else "MISSED"))
 
-            # Idle at the main menu, then the minimal page idle, in the same browser.
-            page_idle, page_script = idle_task_ms(driver)
-
             def picker():
                 ActionChains(driver).send_keys("i").perform()
                 pd.wait_for_text(driver, "Enter your selection -- >>", "the conversions menu")
@@ -191,8 +188,19 @@ def main():
 
             driver.get(minimal_address)
             pd.wait_for_text(driver, MAIN_MENU, "the minimal page")
-            minimal_idle, minimal_script = idle_task_ms(driver)
             minimal_latencies, _, _ = key_times(driver, args.runs, lambda: None)
+
+        # Idle, each page after one load in a browser of its own: the reloads above leave
+        # collections of their memory to the browser's idle time.
+        with pd.serve(args.folder) as address, pd.serve(minimal_folder) as minimal_address:
+            with pd.chromium() as driver:
+                driver.get(address)
+                pd.wait_for_text(driver, MAIN_MENU, "the main menu")
+                page_idle, page_script = idle_task_ms(driver)
+            with pd.chromium() as driver:
+                driver.get(minimal_address)
+                pd.wait_for_text(driver, MAIN_MENU, "the minimal page")
+                minimal_idle, minimal_script = idle_task_ms(driver)
 
     figure("idle %d s, the minimal page" % IDLE_SECONDS,
            "all tasks %.1f ms, scripts %.1f ms" % (minimal_idle, minimal_script))
