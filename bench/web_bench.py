@@ -90,19 +90,39 @@ def build_minimal(folder):
                    cwd=folder, check=True, env=environment)
 
 
+def browser_cpu_ms(driver):
+    """The processor time so far of the whole browser (every process chromedriver started, the
+    compositor and the GPU process among them), from /proc, in milliseconds."""
+    parents = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open("/proc/%s/stat" % name) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                parents[int(name)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
+            except OSError:
+                pass
+    family = {driver.service.process.pid}
+    for _ in range(6):
+        family |= {pid for pid, (parent, _) in parents.items() if parent in family}
+    ticks = sum(parents[pid][1] for pid in family if pid in parents)
+    return ticks * 1000 / os.sysconf("SC_CLK_TCK")
+
+
 def idle_task_ms(driver):
-    """Milliseconds of the renderer's tasks (and of scripts) while nothing happens."""
+    """Milliseconds of the renderer's tasks, of scripts, and of the whole browser on a
+    processor, while nothing happens."""
     pd.wait_until(lambda: False, SETTLE_SECONDS, step=0.5)
     driver.execute_cdp_cmd("Performance.enable", {})
 
     def metrics():
         return {m["name"]: m["value"]
                 for m in driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
-    before = metrics()
+    before, cpu = metrics(), browser_cpu_ms(driver)
     pd.wait_until(lambda: False, IDLE_SECONDS, step=0.5)
-    after = metrics()
+    after, cpu = metrics(), browser_cpu_ms(driver) - cpu
     return ((after["TaskDuration"] - before["TaskDuration"]) * 1000,
-            (after["ScriptDuration"] - before["ScriptDuration"]) * 1000)
+            (after["ScriptDuration"] - before["ScriptDuration"]) * 1000, cpu)
 
 
 def key_times(driver, runs, picker):
@@ -196,18 +216,19 @@ def main():
             with pd.chromium() as driver:
                 driver.get(address)
                 pd.wait_for_text(driver, MAIN_MENU, "the main menu")
-                page_idle, page_script = idle_task_ms(driver)
+                page_idle, page_script, page_cpu = idle_task_ms(driver)
             with pd.chromium() as driver:
                 driver.get(minimal_address)
                 pd.wait_for_text(driver, MAIN_MENU, "the minimal page")
-                minimal_idle, minimal_script = idle_task_ms(driver)
+                minimal_idle, minimal_script, minimal_cpu = idle_task_ms(driver)
 
     figure("idle %d s, the minimal page" % IDLE_SECONDS,
-           "all tasks %.1f ms, scripts %.1f ms" % (minimal_idle, minimal_script))
+           "all tasks %.1f ms, scripts %.1f ms; the browser %.0f ms on a processor" % (
+               minimal_idle, minimal_script, minimal_cpu))
     times = page_idle / minimal_idle if minimal_idle > 0 else float("inf")
     figure("idle %d s at the main menu" % IDLE_SECONDS,
-           "all tasks %.1f ms, scripts %.1f ms (%.1f times the minimal page's)" % (
-               page_idle, page_script, times),
+           "all tasks %.1f ms, scripts %.1f ms (%.1f times the minimal page's); "
+           "the browser %.0f ms on a processor" % (page_idle, page_script, times, page_cpu),
            "within %d times %s" % (IDLE_AIM_TIMES, "met" if times <= IDLE_AIM_TIMES else "MISSED"))
     figure("key to its frame drawn, the minimal page", "median %.2f ms, max %.2f ms" % (
         statistics.median(minimal_latencies), max(minimal_latencies)))

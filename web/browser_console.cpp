@@ -11,6 +11,7 @@
 
 #include "console/screen.hpp"
 #include "console/timer.hpp"
+#include "web/blink_picture.hpp"
 #include "web/browser_keys.hpp"
 #include "web/file_check.hpp"
 #include "web/page_scaler.hpp"
@@ -22,9 +23,8 @@ EM_JS(void, PageShowPicture, (const std::uint8_t* rgba, int width, int height, i
                               int w, int h), {
   Module.page.showPicture(HEAPU8, rgba, width, height, x, y, w, h);
 });
-EM_JS(void, PageShowCursor, (const std::uint8_t* rgba, int width, int x, int y, int w, int h,
-                             int blink_ms), {
-  Module.page.showCursor(HEAPU8, rgba, width, x, y, w, h, blink_ms);
+EM_JS(void, PageShowCursor, (const char* png, int size, int x, int y, int w, int h), {
+  Module.page.showCursor(HEAPU8, png, size, x, y, w, h);
 });
 EM_JS(void, PageShowText, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
 EM_JS(void, PageSound, (double frequency_hz, double seconds), {
@@ -47,9 +47,9 @@ using console::kBeepHz;
 using console::kBeepSeconds;
 using console::kTicksPerSecond;
 
-// The canvas always shows the cursor on. Its blink is left to the page, which lays the cursor's
-// cell as it is with the cursor off over it every other quarter second: the browser's compositor
-// does that without waking the program, so an idle page does no work at all.
+// The canvas always shows the cursor on. Its blink is an animated picture of the cursor's cell
+// that the page lays over the canvas (web/blink_picture.hpp), played by the browser without
+// waking the program.
 class PageConsole : public console::KeySource, public console::Presenter, public console::Sound {
  public:
   console::KeyText Poll() override { return TakeKey(); }
@@ -184,12 +184,11 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     return window::TouchedArea(part, picture_.width, picture_.height, shown_width_, shown_height_);
   }
 
-  // Hands the page the cursor's cell as it shows with the cursor off, for the blink; the page
-  // starts the blink anew, the cursor on, as the program's other editions do after every frame.
-  // The graphics page has no cursor.
+  // Hands the page the blink of the cursor's cell, which starts anew with the cursor on, as the
+  // program's other editions start it after every frame. The graphics page has no cursor.
   void ShowBlink() {
     if (frame_.mode != console::DisplayMode::TextScreen) {
-      PageShowCursor(nullptr, 0, 0, 0, 0, 0, window::kCursorBlinkMillis);
+      PageShowCursor(nullptr, 0, 0, 0, 0, 0);
       return;
     }
     const int row = frame_.cursor_row;
@@ -197,8 +196,12 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     const window::Area cell = Touched(CellArea(row, column));
     DrawCell(row, column, false);
     Scale(cell);
-    PageShowCursor(Shown().data, shown_width_, cell.x, cell.y, cell.width, cell.height,
-                   window::kCursorBlinkMillis);
+    const window::PixelRows shown = Shown();
+    const std::string png =
+        BlinkPicture(shown.data + cell.y * shown.pitch + static_cast<std::size_t>(cell.x) * 4,
+                     shown.pitch, cell.width, cell.height, window::kCursorBlinkMillis);
+    PageShowCursor(png.data(), static_cast<int>(png.size()), cell.x, cell.y, cell.width,
+                   cell.height);
     DrawCell(row, column, true);
     Scale(cell);
   }
