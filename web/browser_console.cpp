@@ -4,13 +4,17 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <vector>
 
 #include "console/screen.hpp"
 #include "console/timer.hpp"
+#include "web/blink_picture.hpp"
 #include "web/browser_keys.hpp"
+#include "web/file_check.hpp"
+#include "web/page_scaler.hpp"
 #include "window/pixels.hpp"
 
 // The page's side of the console: Module.page in index.html.
@@ -18,6 +22,9 @@
 EM_JS(void, PageShowPicture, (const std::uint8_t* rgba, int width, int height, int x, int y,
                               int w, int h), {
   Module.page.showPicture(HEAPU8, rgba, width, height, x, y, w, h);
+});
+EM_JS(void, PageShowCursor, (const char* png, int size, int x, int y, int w, int h), {
+  Module.page.showCursor(HEAPU8, png, size, x, y, w, h);
 });
 EM_JS(void, PageShowText, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
 EM_JS(void, PageSound, (double frequency_hz, double seconds), {
@@ -35,31 +42,27 @@ EM_ASYNC_JS(void, PageWaitForKeys, (int timeout_ms), {
 namespace web {
 namespace {
 
-constexpr double kBlinkMillis = window::kCursorBlinkMillis;
 constexpr auto kTypeAheadPauseMillis = static_cast<double>(console::kTypeAheadPause.count());
 using console::kBeepHz;
 using console::kBeepSeconds;
 using console::kTicksPerSecond;
 
+// The canvas always shows the cursor on. Its blink is an animated picture of the cursor's cell
+// that the page lays over the canvas (web/blink_picture.hpp), played by the browser without
+// waking the program.
 class PageConsole : public console::KeySource, public console::Presenter, public console::Sound {
  public:
   console::KeyText Poll() override { return TakeKey(); }
 
   console::KeyText Wait() override {
-    while (keys_.empty()) {
-      PageWaitForKeys(MillisToBlink());
-      Tick();
-    }
+    while (keys_.empty()) PageWaitForKeys(-1);
     return TakeKey();
   }
 
   void DiscardTypeAhead() override {
     const double until = emscripten_get_now() + kTypeAheadPauseMillis;
     for (double now = emscripten_get_now(); now < until; now = emscripten_get_now()) {
-      const int to_blink = MillisToBlink();
-      const int left = static_cast<int>(until - now) + 1;
-      PageWaitForKeys(to_blink < 0 ? left : std::min(left, to_blink));
-      Tick();
+      PageWaitForKeys(static_cast<int>(until - now) + 1);
     }
     keys_.clear();
   }
@@ -72,26 +75,42 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     while (keys_.empty()) {
       const int left = MillisUntil(deadline);
       if (left <= 0) break;
-      WaitAtMost(left);
+      PageWaitForKeys(left);
     }
     return TakeKey();
   }
 
   void RestUntil(console::Millis deadline) override {
     for (int left = MillisUntil(deadline); left > 0; left = MillisUntil(deadline)) {
-      WaitAtMost(left);
+      PageWaitForKeys(left);
     }
   }
 
+  // Only the cells that changed are drawn again, and the cursor's old and new cells; a change of
+  // display mode, and the graphics page, draw the whole picture.
   void Present(const console::Frame& frame) override {
-    frame_ = frame;
-    cursor_on_ = true;
-    next_blink_ = emscripten_get_now() + kBlinkMillis;
-    window::Render(frame_, true, picture_);
-    source_.resize(picture_.rgb.size() / 3 * 4);
-    CopyToSource({0, 0, picture_.width, picture_.height});
-    presented_ = true;
-    ShowScaled({0, 0, shown_width_, shown_height_});
+    const bool whole = !presented_ || frame.mode != console::DisplayMode::TextScreen ||
+                       frame_.mode != console::DisplayMode::TextScreen;
+    if (whole) {
+      frame_ = frame;
+      window::Render(frame_, true, picture_);
+      source_.resize(picture_.rgb.size() / 3);
+      CopyToSource({0, 0, picture_.width, picture_.height});
+      presented_ = true;
+      ShowScaled({0, 0, shown_width_, shown_height_});
+    } else {
+      Cells changed{};
+      for (std::size_t at = 0; at < changed.size(); ++at) {
+        changed[at] = frame.cells[at] != frame_.cells[at];
+      }
+      changed[console::CellIndex(frame_.cursor_row, frame_.cursor_column)] = true;
+      changed[console::CellIndex(frame.cursor_row, frame.cursor_column)] = true;
+      frame_.cells = frame.cells;
+      frame_.cursor_row = frame.cursor_row;
+      frame_.cursor_column = frame.cursor_column;
+      DrawChangedCells(changed);
+    }
+    ShowBlink();
     std::string text = console::FrameText(frame_);
     if (text != text_) {
       text_ = std::move(text);
@@ -105,52 +124,12 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     PageSound(frequency_hz, ticks / kTicksPerSecond);
   }
 
-  // A key press from the page; true when it is one of the PC's keys.
-  bool Key(std::string_view name, Modifiers modifiers) {
-    std::optional<console::KeyText> key = KeyOfBrowserKey(name, modifiers);
-    if (!key) return false;
-    keys_.push_back(std::move(*key));
-    return true;
+  // A key the page took as one of the PC's.
+  void Key(char32_t character, int scan) {
+    std::optional<console::KeyText> key = KeyOfPageKey(character, scan);
+    if (key) keys_.push_back(std::move(*key));
   }
 
- private:
-  bool Blinking() const { return frame_.mode == console::DisplayMode::TextScreen; }
-
-  int MillisUntil(console::Millis deadline) const {
-    const double left = static_cast<double>(deadline.count()) - emscripten_get_now();
-    return left <= 0 ? 0 : static_cast<int>(left) + 1;
-  }
-
-  // Yields to the page until a key comes, the cursor blinks or the given time has passed.
-  void WaitAtMost(int millis) {
-    const int to_blink = MillisToBlink();
-    PageWaitForKeys(to_blink < 0 ? millis : std::min(millis, to_blink));
-    Tick();
-  }
-
-  // Milliseconds until the cursor blinks; -1 when it does not.
-  int MillisToBlink() const {
-    if (!Blinking()) return -1;
-    const double left = next_blink_ - emscripten_get_now();
-    return left <= 0 ? 0 : static_cast<int>(left) + 1;
-  }
-
-  void Tick() {
-    const double now = emscripten_get_now();
-    if (!Blinking() || now < next_blink_) return;
-    cursor_on_ = !cursor_on_;
-    next_blink_ = now + kBlinkMillis;
-    const int row = frame_.cursor_row;
-    const int column = frame_.cursor_column;
-    window::RenderTextCell(frame_, row, column, cursor_on_, picture_);
-    const window::Area cell{(column - 1) * window::kCellWidth, (row - 1) * window::kTextCellHeight,
-                            window::kCellWidth, window::kTextCellHeight};
-    CopyToSource(cell);
-    ShowScaled(
-        window::TouchedArea(cell, picture_.width, picture_.height, shown_width_, shown_height_));
-  }
-
- public:
   // The canvas's size in screen pixels: the picture is shown in the largest 4:3 area that fits,
   // as the PC's monitor showed it.
   void Resize(int width, int height) {
@@ -158,33 +137,104 @@ class PageConsole : public console::KeySource, public console::Presenter, public
         window::DisplayArea(std::max(width, 320), std::max(height, 240), window::Aspect::Monitor);
     shown_width_ = area.width;
     shown_height_ = area.height;
-    shown_.resize(static_cast<std::size_t>(shown_width_) * shown_height_ * 4);
-    if (presented_) ShowScaled({0, 0, shown_width_, shown_height_});
+    shown_.resize(static_cast<std::size_t>(shown_width_) * shown_height_);
+    if (presented_) {
+      ShowScaled({0, 0, shown_width_, shown_height_});
+      ShowBlink();
+    }
   }
 
  private:
-  // The picture's pixels in the canvas's form, red, green, blue and an opaque alpha.
+  using Cells = std::array<bool, console::kRows * console::kColumns>;
+
+  static int MillisUntil(console::Millis deadline) {
+    const double left = static_cast<double>(deadline.count()) - emscripten_get_now();
+    return left <= 0 ? 0 : static_cast<int>(left) + 1;
+  }
+
+  // Draws the marked cells, then shows each row that holds one, as wide as the marked cells in
+  // it reach.
+  void DrawChangedCells(const Cells& changed) {
+    for (int row = 1; row <= console::kRows; ++row) {
+      int left = console::kColumns;
+      int right = -1;
+      for (int column = 1; column <= console::kColumns; ++column) {
+        if (!changed[console::CellIndex(row, column)]) continue;
+        DrawCell(row, column, true);
+        left = std::min(left, column - 1);
+        right = std::max(right, column - 1);
+      }
+      if (right < 0) continue;
+      ShowScaled(Touched({left * window::kCellWidth, (row - 1) * window::kTextCellHeight,
+                          (right - left + 1) * window::kCellWidth, window::kTextCellHeight}));
+    }
+  }
+
+  void DrawCell(int row, int column, bool cursor_shown) {
+    window::RenderTextCell(frame_, row, column, cursor_shown, picture_);
+    CopyToSource(CellArea(row, column));
+  }
+
+  static window::Area CellArea(int row, int column) {
+    return {(column - 1) * window::kCellWidth, (row - 1) * window::kTextCellHeight,
+            window::kCellWidth, window::kTextCellHeight};
+  }
+
+  window::Area Touched(const window::Area& part) const {
+    return window::TouchedArea(part, picture_.width, picture_.height, shown_width_, shown_height_);
+  }
+
+  // Hands the page the blink of the cursor's cell, which starts anew with the cursor on, as the
+  // program's other editions start it after every frame. The graphics page has no cursor.
+  void ShowBlink() {
+    if (frame_.mode != console::DisplayMode::TextScreen) {
+      PageShowCursor(nullptr, 0, 0, 0, 0, 0);
+      return;
+    }
+    const int row = frame_.cursor_row;
+    const int column = frame_.cursor_column;
+    const window::Area cell = Touched(CellArea(row, column));
+    DrawCell(row, column, false);
+    Scale(cell);
+    const window::PixelRows shown = Shown();
+    const std::string png =
+        BlinkPicture(shown.data + cell.y * shown.pitch + static_cast<std::size_t>(cell.x) * 4,
+                     shown.pitch, cell.width, cell.height, window::kCursorBlinkMillis);
+    PageShowCursor(png.data(), static_cast<int>(png.size()), cell.x, cell.y, cell.width,
+                   cell.height);
+    DrawCell(row, column, true);
+    Scale(cell);
+  }
+
+  // The picture's pixels in the canvas's form, red, green, blue and an opaque alpha in the order
+  // of memory.
   void CopyToSource(const window::Area& part) {
     for (int y = part.y; y < part.y + part.height; ++y) {
-      for (int x = part.x; x < part.x + part.width; ++x) {
-        const window::Rgb colour = picture_.At(x, y);
-        const std::size_t at = (static_cast<std::size_t>(y) * picture_.width + x) * 4;
-        source_[at] = colour.red;
-        source_[at + 1] = colour.green;
-        source_[at + 2] = colour.blue;
-        source_[at + 3] = 255;
+      const std::size_t row = static_cast<std::size_t>(y) * picture_.width;
+      const std::uint8_t* rgb = picture_.rgb.data() + (row + part.x) * 3;
+      std::uint32_t* rgba = source_.data() + row + part.x;
+      for (int x = 0; x < part.width; ++x, rgb += 3) {
+        *rgba++ = rgb[0] | std::uint32_t{rgb[1]} << 8 | std::uint32_t{rgb[2]} << 16 | 0xFF000000u;
       }
     }
   }
 
-  // Scales a part of the shown picture (canvas pixels) anew and hands it to the canvas.
+  // Scales a part of the shown picture (canvas pixels) anew.
+  void Scale(const window::Area& part) {
+    const window::PixelRows source{reinterpret_cast<std::uint8_t*>(source_.data()), picture_.width,
+                                   picture_.height, static_cast<std::size_t>(picture_.width) * 4};
+    scaler_.Scale(source, Shown(), part);
+  }
+
+  window::PixelRows Shown() {
+    return {reinterpret_cast<std::uint8_t*>(shown_.data()), shown_width_, shown_height_,
+            static_cast<std::size_t>(shown_width_) * 4};
+  }
+
+  // Scales a part anew and hands it to the canvas.
   void ShowScaled(const window::Area& part) {
-    const window::PixelRows source{source_.data(), picture_.width, picture_.height,
-                                   static_cast<std::size_t>(picture_.width) * 4};
-    const window::PixelRows target{shown_.data(), shown_width_, shown_height_,
-                                   static_cast<std::size_t>(shown_width_) * 4};
-    window::ScaleSharp(source, target, 4, part);
-    PageShowPicture(shown_.data(), shown_width_, shown_height_, part.x, part.y, part.width,
+    Scale(part);
+    PageShowPicture(Shown().data, shown_width_, shown_height_, part.x, part.y, part.width,
                     part.height);
   }
 
@@ -197,14 +247,14 @@ class PageConsole : public console::KeySource, public console::Presenter, public
 
   console::Frame frame_;
   window::Picture picture_;
-  std::vector<std::uint8_t> source_;
+  // Four bytes a pixel, as the canvas takes them.
+  std::vector<std::uint32_t> source_;
   bool presented_ = false;
   int shown_width_ = 0;
   int shown_height_ = 0;
-  std::vector<std::uint8_t> shown_;
+  std::vector<std::uint32_t> shown_;
+  PageScaler scaler_;
   std::string text_;
-  bool cursor_on_ = true;
-  double next_blink_ = 0;
   std::deque<console::KeyText> keys_;
 };
 
@@ -229,13 +279,17 @@ int RunInBrowser(const std::function<int(console::Screen&, std::string&)>& progr
 
 }  // namespace web
 
-// Called by the page for every key press while the program runs: 1 when the key is the
-// program's, so that the page keeps it from the browser.
-extern "C" EMSCRIPTEN_KEEPALIVE int dorvantix_key(const char* name, int modifiers) {
-  if (web::g_console == nullptr) return 0;
-  const web::Modifiers held{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
-                            (modifiers & 8) != 0};
-  return web::g_console->Key(name, held) ? 1 : 0;
+// Called by the page for every key it takes as the PC's (see web/browser_keys.hpp).
+extern "C" EMSCRIPTEN_KEEPALIVE void dorvantix_key(int character, int scan) {
+  if (web::g_console != nullptr) web::g_console->Key(static_cast<char32_t>(character), scan);
+}
+
+// Called by the page with a file offered as CURRENCY.DAT, copied into the program's memory: why
+// the file is refused, or the empty text when it may be kept.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dorvantix_check_file(const char* bytes, int size) {
+  static std::string refusal;
+  refusal = web::RefusalOf({bytes, static_cast<std::size_t>(size)}).value_or("");
+  return refusal.c_str();
 }
 
 // Called by the page when the room for the picture changes (screen pixels).

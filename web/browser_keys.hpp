@@ -1,28 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The browser's keyboard events as the PC's key texts.
+// The PC's keys as the page hands them over: the page itself tells the PC's keys from the
+// browser's (index.html keeps the table of named keys), so that it can leave the browser's
+// shortcuts alone the moment they come, and passes each key it takes as numbers.
 #pragma once
 
 #include <optional>
-#include <string_view>
 
 #include "console/screen.hpp"
 
 namespace web {
 
-struct Modifiers {
-  bool control = false;
-  bool alt = false;
-  bool meta = false;
-  bool shift = false;
-};
-
-// The key text of a key press, given the event's key value (a named key such as "ArrowUp", or
-// the character typed, as UTF-8); nothing when the key belongs to the browser. Named keys give
-// the PC's control characters and extended keys (code 0 and the scan code); a typed character
-// gives its code page 437 code, and one the code page lacks gives nothing. Keys held with Ctrl,
-// Alt or the system key are the browser's shortcuts (Ctrl-C among them), except for a character
-// typed with AltGr, which the browser reports as Ctrl and Alt together; so are reload (F5), full
-// screen (F11), the developer tools (F12), and Shift-Tab, which moves the focus to the buttons.
-std::optional<console::KeyText> KeyOfBrowserKey(std::string_view key, Modifiers modifiers);
+// The key text of a key the page took: with a scan code, the PC's extended key (code 0 and the
+// scan code); otherwise character is a control code of a named key (Enter 13, Escape 27,
+// Backspace 8) or a typed character (Unicode), which gives its code page 437 code. A character
+// the code page lacks, other control characters and code 0 give nothing.
+std::optional<console::KeyText> KeyOfPageKey(char32_t character, int scan);
 
 }  // namespace web

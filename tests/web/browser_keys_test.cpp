@@ -8,64 +8,44 @@
 
 namespace {
 
-using web::KeyOfBrowserKey;
-using web::Modifiers;
+using web::KeyOfPageKey;
 
 struct Case {
-  const char* key;
-  Modifiers modifiers;
+  char32_t character;
+  int scan;
   std::optional<std::string> expected;
 };
 
 TEST(BrowserKeys, KeysAsThePcGivesThem) {
-  const Modifiers none;
-  const Modifiers shift{.shift = true};
-  const Modifiers control{.control = true};
-  const Modifiers alt_graph{.control = true, .alt = true};
   const Case cases[] = {
-      {"a", none, "a"},
-      {"A", shift, "A"},
-      {"7", none, "7"},
-      {" ", none, " "},
-      {"Enter", none, "\r"},
-      {"Escape", none, "\x1b"},
-      {"Esc", none, "\x1b"},
-      {"Backspace", none, "\b"},
-      {"Tab", none, "\t"},
-      {"ArrowUp", none, std::string("\0H", 2)},
-      {"ArrowDown", shift, std::string("\0P", 2)},
-      {"ArrowLeft", none, std::string("\0K", 2)},
-      {"ArrowRight", none, std::string("\0M", 2)},
-      {"Home", none, std::string("\0G", 2)},
-      {"End", none, std::string("\0O", 2)},
-      {"PageUp", none, std::string("\0I", 2)},
-      {"PageDown", none, std::string("\0Q", 2)},
-      {"Insert", none, std::string("\0R", 2)},
-      {"Delete", none, std::string("\0S", 2)},
-      {"F1", none, std::string("\0;", 2)},
-      {"F10", none, std::string("\0D", 2)},
-      // Typed characters of code page 437, and one it lacks.
-      {"\xc3\xa9", none, "\x82"},            // é
-      {"\xc2\xa3", shift, "\x9c"},           // £
-      {"\xe2\x82\xac", none, std::nullopt},  // €
-      {"@", alt_graph, "@"},
-      // The browser's own keys.
-      {"c", control, std::nullopt},
-      {"r", control, std::nullopt},
-      {"ArrowLeft", Modifiers{.alt = true}, std::nullopt},
-      {"v", Modifiers{.meta = true}, std::nullopt},
-      {"F5", none, std::nullopt},
-      {"F11", none, std::nullopt},
-      {"F12", none, std::nullopt},
-      {"Tab", shift, std::nullopt},
-      // Keys with no character of their own.
-      {"Shift", shift, std::nullopt},
-      {"Dead", none, std::nullopt},
-      {"Unidentified", none, std::nullopt},
-      {"", none, std::nullopt},
+      {U'a', 0, "a"},
+      {U'A', 0, "A"},
+      {U' ', 0, " "},
+      {U'~', 0, "~"},
+      // Enter, Escape and Backspace.
+      {13, 0, "\r"},
+      {27, 0, "\x1b"},
+      {8, 0, "\b"},
+      // The extended keys: Up, Delete, F10.
+      {0, 72, std::string("\0H", 2)},
+      {0, 83, std::string("\0S", 2)},
+      {0, 68, std::string("\0D", 2)},
+      // Typed characters of code page 437, and ones it lacks.
+      {U'\u00e9', 0, "\x82"},  // é
+      {U'\u00a3', 0, "\x9c"},  // £
+      {U'\u263a', 0, "\x01"},  // ☺, the glyph of code 1
+      {U'\u20ac', 0, std::nullopt},
+      {U'\U0001F600', 0, std::nullopt},
+      // No key of the page's gives these.
+      {0, 0, std::nullopt},
+      {9, 0, std::nullopt},
+      {0x7F, 0, std::nullopt},
+      {0, 256, std::nullopt},
+      {0, -1, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(KeyOfBrowserKey(c.key, c.modifiers), c.expected) << "key " << c.key;
+    EXPECT_EQ(KeyOfPageKey(c.character, c.scan), c.expected)
+        << "character " << static_cast<unsigned>(c.character) << " scan " << c.scan;
   }
 }
 

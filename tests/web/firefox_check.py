@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_driver as pd  # noqa: E402
 
 ENTER, ESCAPE, RIGHT, DOWN = "\ue007", "\ue00c", "\ue014", "\ue015"
+TAB, SHIFT, CONTROL, F5 = "\ue004", "\ue008", "\ue009", "\ue035"
 
 
 class Marionette:
@@ -65,6 +66,12 @@ class Marionette:
             self.call("WebDriver:PerformActions", {"actions": [{
                 "type": "key", "id": "keyboard",
                 "actions": [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]}]})
+
+    def chord(self, held, key):
+        self.call("WebDriver:PerformActions", {"actions": [{
+            "type": "key", "id": "keyboard",
+            "actions": [{"type": "keyDown", "value": held}, {"type": "keyDown", "value": key},
+                        {"type": "keyUp", "value": key}, {"type": "keyUp", "value": held}]}]})
 
     def wait_for_text(self, wanted, timeout=10):
         deadline = time.monotonic() + timeout
@@ -137,7 +144,23 @@ def main():
             browser.keys(" ", "0", "j", ESCAPE)
             browser.wait_for_text("Your selection -- >>")
             print("Escape at the exit confirmation leads back to the main menu")
-            return 0 if same else 1
+            # The browser's keys: a listener after the page's reads what the page did with them
+            # and keeps Firefox from acting on them.
+            browser.script("""
+                window.keysSeen = [];
+                window.addEventListener('keydown', event => {
+                  keysSeen.push(event.key + (event.defaultPrevented ? ' taken' : ' left'));
+                  if (event.key === 'F5' || event.ctrlKey) event.preventDefault();
+                });""")
+            browser.chord(CONTROL, "f")
+            browser.keys(F5, "x")
+            seen = [k for k in browser.script("return keysSeen") if not k.startswith("Control")]
+            print("keys the page took or left to the browser:", ", ".join(seen))
+            browser.chord(SHIFT, TAB)
+            focused = browser.script("return document.activeElement.id")
+            print("Shift-Tab from the program reaches:", focused)
+            kept = seen == ["f left", "F5 left", "x taken"] and focused == "restore"
+            return 0 if same and kept else 1
     finally:
         firefox.terminate()
         firefox.wait()

@@ -40,10 +40,39 @@ def serve(folder):
 
 
 @contextlib.contextmanager
-def chromium(width=1024, height=900):
-    """A headless Chromium with a fresh profile that reaches nothing beyond the loopback."""
+def serving(folder):
+    """Serves folder as serve() does; yields the address and a function that stops the server."""
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    stopped = []
+
+    def stop():
+        if not stopped:
+            stopped.append(True)
+            server.shutdown()
+            server.server_close()
+    try:
+        yield "http://127.0.0.1:%d/index.html" % server.server_address[1], stop
+    finally:
+        stop()
+
+
+# A phone: its screen in CSS pixels, three screen pixels to one, a touch screen.
+PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3.0, "touch": True},
+         "userAgent": "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 "
+                      "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36"}
+
+
+@contextlib.contextmanager
+def chromium(width=1024, height=900, phone=False):
+    """A headless Chromium with a fresh profile that reaches nothing beyond the loopback; with
+    phone, Chromium's emulation of a phone (PHONE)."""
     profile = tempfile.mkdtemp(prefix="dorvantix-chromium-")
     options = webdriver.ChromeOptions()
+    if phone:
+        options.add_experimental_option("mobileEmulation", PHONE)
     options.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
@@ -58,6 +87,16 @@ def chromium(width=1024, height=900):
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def tap(driver, selector):
+    """A finger's tap on the middle of the element that selector (CSS) finds."""
+    x, y = driver.execute_script("""
+        const r = document.querySelector(arguments[0]).getBoundingClientRect();
+        return [r.x + r.width / 2, r.y + r.height / 2];""", selector)
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                           {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
 
 def screen_text(driver):

@@ -5,6 +5,7 @@ program's roads; the text view, the canvas and the saved currency file are read 
 Usage: page_test.py PAGE-FOLDER DORVANTIX-SNAP
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -25,6 +26,9 @@ MAIN_MENU = " j} Exit\n\nYour selection -- >>"
 PACED_SCREENS = {"c": (19, "11111111"), "e": (7, "DEL (Rubout)"),
                  "f": (10, "255" + 13 * " " + "FF")}
 CONVERSIONS_MENU = "Enter your selection -- >>"
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SHIPPED = os.path.join(TOP, "CURRENCY.DAT")
+CANADA = "Dollar             Canada                     $     %s"
 
 
 class PageTest(unittest.TestCase):
@@ -54,6 +58,81 @@ class PageTest(unittest.TestCase):
     def key_then(self, key, wanted, what):
         self.keys(key)
         pd.wait_for_text(self.driver, wanted, what)
+
+    def script(self, text):
+        return self.driver.execute_script(text)
+
+    def status(self):
+        return self.script("return document.getElementById('file-status').textContent")
+
+    def load_file(self, path):
+        self.script("document.getElementById('file').hidden = false")
+        self.driver.find_element(By.ID, "file").send_keys(path)
+        self.script("document.getElementById('file').hidden = true")
+
+    def test_the_browser_keeps_its_keys_and_tab_reaches_the_buttons(self):
+        # A listener after the page's reads what the page did with each key, and keeps the
+        # browser from acting on the ones it lets through.
+        self.script("""
+            window.keysSeen = [];
+            window.addEventListener('keydown', event => {
+              keysSeen.push([event.key, event.ctrlKey, event.defaultPrevented]);
+              if (event.key === 'F5' || event.ctrlKey) event.preventDefault();
+            });""")
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("f").key_up(Keys.CONTROL) \
+            .send_keys(Keys.F5).send_keys(Keys.ARROW_DOWN).send_keys("x").perform()
+        seen = [k for k in self.script("return keysSeen") if k[0] != "Control"]
+        self.assertEqual(seen, [["f", True, False], ["F5", False, False],
+                                ["ArrowDown", False, True], ["x", False, True]])
+        # Shift-Tab from the program reaches the last button; Enter there acts, and the keys go
+        # back to the program.
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) \
+            .perform()
+        self.assertEqual(self.script("return document.activeElement.id"), "restore")
+        self.keys(Keys.ENTER)
+        self.assertTrue(pd.wait_until(
+            lambda: self.status() == "CURRENCY.DAT is the shipped file again.", 3), self.status())
+        self.assertEqual(self.script("return document.activeElement.id"), "screen")
+        self.key_then("j", "Are you sure ?", "the exit confirmation")
+        self.key_then(Keys.ESCAPE, MAIN_MENU, "the main menu")
+        # Tab goes from the picture to the first button; the keys a phone lacks are not shown.
+        self.keys(Keys.TAB)
+        self.assertEqual(self.script("return document.activeElement.id"), "download")
+        self.assertEqual(self.script("return document.getElementById('pc-keys').offsetHeight"), 0)
+
+    def test_load_refuses_what_the_program_would_not_read(self):
+        with open(SHIPPED, "rb") as f:
+            shipped = f.read()
+        with tempfile.TemporaryDirectory() as work:
+            files = {
+                "picture.png": (os.path.join(TOP, "docs", "pictures", "main-menu.png"),
+                                "it is not a text file"),
+                "empty.dat": (b"", "it holds fewer than 162 currencies (Input past end of file)"),
+                # The records are whole; what follows them is more than the program reads.
+                "large.dat": (shipped * (2_000_000 // len(shipped) + 1),
+                              "it is larger than 1 MiB"),
+            }
+            for name, (content, reason) in files.items():
+                path = os.path.join(work, name)
+                if isinstance(content, str):
+                    shutil.copy(content, path)
+                else:
+                    with open(path, "wb") as f:
+                        f.write(content)
+                self.load_file(path)
+                wanted = "%s is not loaded: %s." % (name, reason)
+                self.assertTrue(pd.wait_until(lambda: self.status() == wanted, 3), self.status())
+        kept = self.script(
+            "return Array.from(program.FS.readFile('/dorvantix/CURRENCY.DAT'))")
+        self.assertEqual(bytes(kept), shipped)
+        # What the browser keeps is the file as it was too.
+        self.driver.refresh()
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after the reload")
+        self.key_then("h", "Edit which or [ENTER] to continue", "the currency list")
+        self.keys("2", "8", Keys.ENTER)
+        pd.wait_for_text(self.driver, CANADA % "1.42", "the shipped value")
+        self.keys(Keys.ENTER)
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
 
     def test_unit_conversion_road(self):
         # Left and Up undo a Right and a Down: every cursor key reaches the picker.
@@ -213,7 +292,7 @@ class PageTest(unittest.TestCase):
         pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after starting again")
 
     def test_edited_value_is_kept_across_a_reload(self):
-        canada = "Dollar             Canada                     $     %s"
+        canada = CANADA
         self.key_then("h", "Edit which or [ENTER] to continue", "the currency list")
         self.key_then("2", "2", "the typed digit")
         self.keys("8", Keys.ENTER)
@@ -236,6 +315,120 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
         self.driver.find_element(By.ID, "restore").click()
+
+
+# The on-screen keys a phone's keyboard lacks, by the key text each gives.
+PC_KEYS = {"Esc": "27,0", "Left": "0,75", "Up": "0,72", "Down": "0,80", "Right": "0,77",
+           "Enter": "13,0", "Backspace": "8,0"}
+
+
+class PhoneTest(unittest.TestCase):
+    """The page on a phone: Chromium's emulation of one, touched and typed on as a phone is."""
+
+    def test_a_phone_types_the_unit_conversion_road(self):
+        with pd.serve(PAGE) as address, pd.chromium(phone=True) as driver:
+            driver.get(address)
+            pd.wait_for_text(driver, MAIN_MENU, "the main menu")
+            self.assert_fits(driver, 390, 844)
+            # A tap on the picture opens the keyboard on the page's own text field.
+            pd.tap(driver, "#screen")
+            self.assertEqual(driver.execute_script("return document.activeElement.id"), "typing")
+
+            def typed(text, wanted, what):
+                # What a phone's keyboard types arrives as text put in the field, not as keys.
+                driver.execute_cdp_cmd("Input.insertText", {"text": text})
+                pd.wait_for_text(driver, wanted, what)
+
+            def key(name, times=1):
+                for _ in range(times):
+                    pd.tap(driver, '#pc-keys [data-key="%s"]' % PC_KEYS[name])
+
+            typed("i", CONVERSIONS_MENU, "the conversions menu")
+            typed("1", "Inches", "the From list")
+            key("Right")
+            key("Enter")
+            pd.wait_for_text(driver, "Meters", "the To list")
+            key("Down", 7)
+            key("Enter")
+            pd.wait_for_text(driver, "FROM Feet TO Meters", "the conversion entry")
+            # Escape takes back the whole line, Backspace a character.
+            typed("5", "Feet ? 5", "the typed 5")
+            key("Esc")
+            typed("12", "Feet ? 12", "the typed 12")
+            key("Backspace")
+            key("Backspace")
+            typed("10", "Feet ? 10", "the typed 10")
+            key("Enter")
+            pd.wait_for_text(driver, "3.0480  Meters", "the result")
+            # The field kept the focus throughout, and the phone its keyboard.
+            self.assertEqual(driver.execute_script("return document.activeElement.id"), "typing")
+            # Turned on its side, the page still fits.
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True})
+            self.assert_fits(driver, 844, 390)
+
+    def assert_fits(self, driver, width, height):
+        """Nothing to scroll sideways; the picture, the keys and the buttons within the width."""
+        pd.wait_until(lambda: driver.execute_script("return innerWidth") == width, 2)
+        sizes = driver.execute_script("""
+            const box = id => document.getElementById(id).getBoundingClientRect();
+            return {scroll: document.documentElement.scrollWidth, width: innerWidth,
+                    picture: box('screen').width, right: Math.max(box('screen').right,
+                    box('pc-keys').right, box('controls').right),
+                    keys: box('pc-keys').height, pictureBottom: box('screen').bottom,
+                    height: innerHeight};""")
+        self.assertLessEqual(sizes["scroll"], width, sizes)
+        self.assertLessEqual(sizes["right"], width, sizes)
+        self.assertGreaterEqual(sizes["keys"], 44, sizes)
+        self.assertLessEqual(sizes["pictureBottom"], height, sizes)
+
+
+class OfflineTest(unittest.TestCase):
+    """The page without its server, once the browser has kept it."""
+
+    def test_the_kept_page_runs_without_the_server_and_a_new_build_replaces_it(self):
+        with tempfile.TemporaryDirectory() as work:
+            folder = os.path.join(work, "page")
+            shutil.copytree(PAGE, folder)
+            with pd.serving(folder) as (address, stop), pd.chromium() as driver:
+                driver.get(address)
+                pd.wait_for_text(driver, MAIN_MENU, "the main menu")
+                self.wait_for_kept(driver)
+                # A new build: the next visit shows it, and the browser keeps it in place of the
+                # one before.
+                with open(os.path.join(folder, "index.html"), encoding="utf-8") as f:
+                    html = f.read()
+                with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as f:
+                    f.write(html.replace("<title>DORVANTIX", "<title>DORVANTIX, the next build"))
+                with open(os.path.join(folder, "sw.js"), encoding="utf-8") as f:
+                    worker = f.read()
+                with open(os.path.join(folder, "sw.js"), "w", encoding="utf-8") as f:
+                    f.write(worker.replace('const BUILD = "', 'const BUILD = "next-'))
+                driver.refresh()
+                pd.wait_for_text(driver, MAIN_MENU, "the main menu of the next build")
+                self.assertEqual(driver.title, "DORVANTIX, the next build")
+                self.wait_for_kept(driver, "next-")
+                stop()
+                driver.refresh()
+                pd.wait_for_text(driver, MAIN_MENU, "the main menu without the server")
+                self.assertEqual(driver.title, "DORVANTIX, the next build")
+                self.assertEqual(driver.execute_script("return document.body.dataset.state"),
+                                 "running")
+                ActionChains(driver).send_keys("j").perform()
+                pd.wait_for_text(driver, "Are you sure ?", "the exit confirmation")
+
+    def wait_for_kept(self, driver, build=""):
+        """Waits until the service worker controls the page and the browser keeps the build's
+        copy alone."""
+        names = []
+
+        def kept():
+            names[:] = driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                if (!navigator.serviceWorker.controller) return done([]);
+                caches.keys().then(done, () => done([]));""")
+            return len(names) == 1 and names[0].startswith("dorvantix-" + build)
+        self.assertTrue(pd.wait_until(kept, 10, step=0.1), names)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "web/file_check.hpp"
+
+#include <algorithm>
+
+#include "console/fatal.hpp"
+#include "currency/currency_table.hpp"
+
+namespace web {
+
+std::optional<std::string> RefusalOf(std::string_view bytes) {
+  // The program reads at most this much; the page keeps no file it would read only in part.
+  static_assert(currency::kMostFileBytes == std::size_t{1} << 20);
+  if (bytes.size() > currency::kMostFileBytes) return "it is larger than 1 MiB";
+  const auto binary = [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\x1a';
+  };
+  if (std::any_of(bytes.begin(), bytes.end(), binary)) return "it is not a text file";
+  try {
+    currency::ReadCurrencyTable(bytes);
+  } catch (const console::Fatal& error) {
+    static_assert(currency::kCurrencyCount == 162);
+    return "it holds fewer than 162 currencies (" + error.Message() + ")";
+  }
+  return std::nullopt;
+}
+
+}  // namespace web
