@@ -14,10 +14,10 @@ echo "== style"
 mapfile -t sources < <(cd "$top" && git ls-files '*.cpp' '*.hpp' 2>/dev/null || find console shell terminal tests bench -name '*.[ch]pp')
 (cd "$top" && clang-format --dry-run --Werror "${sources[@]}")
 
-echo "== the program as the run command builds it"
+echo "== the programs as the run commands build them"
 cmake -S "$top" -B "$top/build-release" -DCMAKE_BUILD_TYPE=Release -DDORVANTIX_TESTS=OFF \
   -DDORVANTIX_BENCH=OFF >/dev/null
-cmake --build "$top/build-release" --target dorvantix -j"$jobs" >/dev/null
+cmake --build "$top/build-release" -j"$jobs" >/dev/null
 
 echo "== tests"
 cmake -S "$top" -B "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -169,8 +169,17 @@ std::string IconSvg(const Icon& icon) {
         ++end;
       }
       if (std::get<3>(colour) != 0) {
-        paths[colour] += "M" + std::to_string(x) + " " + std::to_string(y) + "h" +
-                         std::to_string(end - x) + "v1h-" + std::to_string(end - x) + "z";
+        std::string& path = paths[colour];
+        const std::string run = std::to_string(end - x);
+        path += 'M';
+        path += std::to_string(x);
+        path += ' ';
+        path += std::to_string(y);
+        path += 'h';
+        path += run;
+        path += "v1h-";
+        path += run;
+        path += 'z';
       }
       x = end;
     }

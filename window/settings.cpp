@@ -154,8 +154,10 @@ bool WriteSettings(const std::string& path, const WindowSettings& settings,
   // there is never followed.
   std::string temporary;
   int descriptor = -1;
+  const std::string prefix = (folder / ".").string() + file.filename().string() + ".";
   for (int turn = 0; turn < kMostNames && descriptor < 0; ++turn) {
-    temporary = (folder / ("." + file.filename().string() + "." + names())).string();
+    temporary = prefix;
+    temporary += names();
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         exists ? 0600 : 0666);
     if (descriptor < 0 && errno != EEXIST) return false;
