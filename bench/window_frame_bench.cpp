@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/screen.hpp"
-#include "window/pixels.hpp"
+#include "picture/pixels.hpp"
 #include "window/sdl_console.hpp"
 
 namespace {

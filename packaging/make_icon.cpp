@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window edition's icon files for the desktop, drawn by the window's own renderer
-// (window/icon.hpp): PNG pictures with alpha at the icon theme's sizes and a scalable SVG.
+// (picture/icon.hpp): PNG pictures with alpha at the icon theme's sizes and a scalable SVG.
 //
 // Usage: make_icon FOLDER SIZE...  writes FOLDER/SIZExSIZE/apps/dorvantix.png for each size and
 // FOLDER/scalable/apps/dorvantix.svg.
@@ -12,7 +12,7 @@
 #include <iostream>
 #include <string>
 
-#include "window/icon.hpp"
+#include "picture/icon.hpp"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "console/fatal.hpp"
-#include "currency/currency_path.hpp"
 #include "currency/currency_file.hpp"
+#include "currency/currency_path.hpp"
 #include "rates/download.hpp"
 #include "rates/feed.hpp"
 #include "rates/refusal.hpp"

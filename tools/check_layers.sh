@@ -9,10 +9,12 @@
 #                                 entry screen and current lists they share)
 #   shell/                        the screen loop, the main menu, the command line and the terminal
 #                                 edition's main: the screens and the terminal front end
-#   window/ web/                  the pixel editions: the model, the shell's loop and command line,
-#                                 the renderer of window/ (never the terminal front end)
+#   picture/                      the pixel picture of a frame, PNG files, the icon: the model and
+#                                 the boxes (the icon is the main menu's title box)
+#   snap/ window/ web/            the pixel editions: the model, the shell's loop and command line,
+#                                 the picture (never the terminal front end)
 #   rates/                        dorvantix-rates: the model's errors and the currency file
-#   packaging/                    the icon files' maker: the window's icon drawing
+#   packaging/                    the icon files' maker: the icon's drawing
 #   bench/                        the measurements: programs from outside, the window's redraw
 #   tools/                        the build's own programs (the font reader): the model only
 # tests/ may include anything. A folder of sources that is not named here fails the check, so a
@@ -31,12 +33,14 @@ declare -A allowed=(
   [conversions]="$screen_base"
   [currency]="$screen_base conversions"
   [shell]="console boxes terminal reference conversions currency"
-  [window]="console boxes shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"
-  [web]="console shell/run.hpp window/pixels.hpp currency/currency_table.hpp"
+  [picture]="console boxes"
+  [snap]="console picture shell/run.hpp shell/command_line.hpp"
+  [window]="console picture shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"
+  [web]="console picture/pixels.hpp shell/run.hpp currency/currency_table.hpp"
   [boxes]="console"
   [tools]="console"
-  [packaging]="console window/icon.hpp"
-  [bench]="console window/pixels.hpp window/sdl_console.hpp"
+  [packaging]="console picture/icon.hpp"
+  [bench]="console picture/pixels.hpp window/sdl_console.hpp"
   [rates]="console currency"
 )
 

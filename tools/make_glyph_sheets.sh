@@ -9,5 +9,5 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDORVANTIX_TESTS=OFF -DD
   >/dev/null
 cmake --build "$build" --target dorvantix-glyph-sheet -j"$(nproc)" >/dev/null
 for height in 8 16; do
-  "$build/window/dorvantix-glyph-sheet" "$height" "$top/docs/glyphs-8x$height.png"
+  "$build/picture/dorvantix-glyph-sheet" "$height" "$top/docs/glyphs-8x$height.png"
 done

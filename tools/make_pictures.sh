@@ -8,7 +8,7 @@ build=$(realpath -m "${1:-$top/build-release}")
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDORVANTIX_TESTS=OFF -DDORVANTIX_BENCH=OFF \
   >/dev/null
 cmake --build "$build" --target dorvantix-snap -j"$(nproc)" >/dev/null
-snap=$build/window/dorvantix-snap
+snap=$build/snap/dorvantix-snap
 pictures=$top/docs/pictures
 mkdir -p "$pictures"
 scratch=$(mktemp -d)

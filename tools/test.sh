@@ -27,7 +27,7 @@ ctest --test-dir "$top/build-test" --output-on-failure -j"$jobs"
 echo "== the web page in headless Chromium"
 install_missing_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 "$top/tools/build_web.sh" >/dev/null
-/usr/bin/python3 "$top/tests/web/page_test.py" "$top/build-web" "$top/build-test/window/dorvantix-snap"
+/usr/bin/python3 "$top/tests/web/page_test.py" "$top/build-web" "$top/build-test/snap/dorvantix-snap"
 
 echo "== tests under the address and undefined-behaviour sanitizers"
 cmake -S "$top" -B "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DDORVANTIX_SANITIZE=ON \

@@ -11,11 +11,11 @@
 
 #include "console/screen.hpp"
 #include "console/timer.hpp"
+#include "picture/pixels.hpp"
 #include "web/blink_picture.hpp"
 #include "web/browser_keys.hpp"
 #include "web/file_check.hpp"
 #include "web/page_scaler.hpp"
-#include "window/pixels.hpp"
 
 // The page's side of the console: Module.page in index.html.
 // clang-format off

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "window/pixels.hpp"
+#include "picture/pixels.hpp"
 
 namespace web {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "window/pixels.hpp"
+#include "picture/pixels.hpp"
 
 namespace window {
 

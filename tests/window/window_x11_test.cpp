@@ -24,9 +24,9 @@
 
 #include "console/glyphs.hpp"
 #include "console/keys.hpp"
+#include "picture/pixels.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
-#include "window/pixels.hpp"
 
 // Last: Xlib's macros (None, Bool) would clash with names in the headers above.
 #include <X11/Xatom.h>

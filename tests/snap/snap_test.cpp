@@ -15,9 +15,9 @@
 #include <string>
 
 #include "console/keys.hpp"
+#include "picture/pixels.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
-#include "window/pixels.hpp"
 
 namespace {
 

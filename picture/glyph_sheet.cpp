@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/glyphs.hpp"
-#include "window/png_file.hpp"
+#include "picture/png_file.hpp"
 
 namespace {
 

@@ -20,11 +20,11 @@
 
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
+#include "picture/pixels.hpp"
+#include "picture/png_file.hpp"
 #include "shell/command_line.hpp"
 #include "shell/run.hpp"
-#include "window/key_script.hpp"
-#include "window/pixels.hpp"
-#include "window/png_file.hpp"
+#include "snap/key_script.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "window/icon.hpp"
+#include "picture/icon.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "window/key_script.hpp"
+#include "snap/key_script.hpp"
 
 #include <array>
 #include <utility>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "window/icon.hpp"
+#include "picture/icon.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 #include "boxes/boxes.hpp"
 #include "console/screen.hpp"
-#include "window/pixels.hpp"
+#include "picture/pixels.hpp"
 
 namespace window {
 namespace {

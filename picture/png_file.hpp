@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "window/pixels.hpp"
+#include "picture/pixels.hpp"
 
 namespace window {
 

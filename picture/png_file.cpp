@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "window/png_file.hpp"
+#include "picture/png_file.hpp"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "window/pixels.hpp"
+#include "picture/pixels.hpp"
 
 #include <algorithm>
 #include <array>
