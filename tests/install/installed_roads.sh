@@ -145,11 +145,11 @@ road_command_line() {
 # The window edition from an empty directory: key h makes the user's copy, and the beep of the
 # exit confirmation opens the sound device; without one, nothing reaches stderr.
 road_window_edition() {
-  if [ ! -x "$INSTALLED/dorvantix-window" ] || [ -z "${DISPLAY:-}" ] ||
-    ! command -v xdotool >/dev/null; then
-    echo "skip $SESSION: needs the window edition, an X display and xdotool"
-    return 0
-  fi
+  # A build without SDL2 has no window edition to try; one with it is tried under the Xvfb
+  # that ctest starts for this script, and a missing display or xdotool is a failure, not a pass.
+  [ -x "$INSTALLED/dorvantix-window" ] || return 0
+  [ -n "${DISPLAY:-}" ] || fail "the window edition is installed but there is no X display"
+  command -v xdotool >/dev/null || fail "the window edition needs xdotool to be driven"
   local home=$WORK/window-home
   mkdir -p "$home/empty"
   (cd "$home/empty" && exec env -i PATH="$PATH" HOME="$home" DISPLAY="$DISPLAY" \
