@@ -483,84 +483,108 @@ std::string Format(const char* format, double a, double b = 0) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Options options = ParseOptions(argc, argv);
-
-  // The scratch directory goes where the user keeps temporary files.
+// Where the scratch directory goes: where the user keeps temporary files.
+std::string MakeScratch() {
   const char* temporary = std::getenv("TMPDIR");
   std::string scratch_template = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
   scratch_template += "/dorvantix-bench-XXXXXX";
-  const char* tmpdir = mkdtemp(scratch_template.data());
-  if (tmpdir == nullptr) Fail("mkdtemp in " + scratch_template + ": " + std::strerror(errno));
-  const std::string scratch = tmpdir;
-  g_scratch = scratch;
-  Environment environment(scratch);
+  const char* made = mkdtemp(scratch_template.data());
+  if (made == nullptr) Fail("mkdtemp in " + scratch_template + ": " + std::strerror(errno));
+  return made;
+}
 
+void AwaitMenu(Session& session, const Options& options, const std::string& what) {
+  if (!session.AwaitSettled(kMenuPrompt, options.quiet_ms)) {
+    Fail(what + "the main menu did not appear; last text seen: " + session.TextTail());
+  }
+}
+
+struct StartUps {
+  std::vector<double> to_menu;
+  std::vector<double> first_bytes;
+  std::vector<long> frame_bytes;
+  long maxrss_kib = 0;
+};
+
+// 1. Start-up, N times; each run leaves through the menu and must end with status 0.
+StartUps MeasureStartUps(const Options& options, const std::string& scratch,
+                         Environment& environment) {
+  StartUps figures;
+  for (int run = 1; run <= options.runs; ++run) {
+    const std::string what = "run " + std::to_string(run) + ": ";
+    Session session(options.program, scratch, environment);
+    AwaitMenu(session, options, what);
+    figures.to_menu.push_back(Millis(session.last_byte() - session.started()).count());
+    figures.first_bytes.push_back(Millis(session.first_byte() - session.started()).count());
+    figures.frame_bytes.push_back(session.bytes());
+    int status = 0;
+    rusage usage{};
+    EndWithExit(session, options.quiet_ms, status, usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(what + DescribeStatus(status));
+    figures.maxrss_kib = std::max(figures.maxrss_kib, usage.ru_maxrss);
+  }
+  return figures;
+}
+
+// Then each comparison N times, back to back, as the program was run.
+std::vector<Comparison> MeasureComparisons(const Options& options, const std::string& scratch,
+                                           Environment& environment) {
   std::vector<Comparison> comparisons = {
       {"units", {"units", "-t", "10 feet", "meters"}, {}, {}, 0},
       {"qalc", {"qalc", "-t", "10 ft to m"}, {}, {}, 0},
   };
   for (Comparison& comparison : comparisons) {
     const auto found = FindOnPath(comparison.command[0]);
-    if (found) comparison.command[0] = *found;
-  }
-
-  // 1. Start-up, N times; each run leaves through the menu and must end with status 0. Then
-  // each comparison N times, back to back, as the program was run.
-  std::vector<double> startups;
-  std::vector<double> first_bytes;
-  std::vector<long> frame_bytes;
-  long maxrss_kib = 0;
-  for (int run = 1; run <= options.runs; ++run) {
-    Session session(options.program, scratch, environment);
-    if (!session.AwaitSettled(kMenuPrompt, options.quiet_ms)) {
-      Fail("run " + std::to_string(run) +
-           ": the main menu did not appear; last text seen: " + session.TextTail());
-    }
-    startups.push_back(Millis(session.last_byte() - session.started()).count());
-    first_bytes.push_back(Millis(session.first_byte() - session.started()).count());
-    frame_bytes.push_back(session.bytes());
-    int status = 0;
-    rusage usage{};
-    EndWithExit(session, options.quiet_ms, status, usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      Fail("run " + std::to_string(run) + ": " + DescribeStatus(status));
-    }
-    maxrss_kib = std::max(maxrss_kib, usage.ru_maxrss);
-  }
-  for (Comparison& comparison : comparisons) {
-    if (comparison.command[0].find('/') == std::string::npos) continue;  // not installed
+    if (!found) continue;  // not installed
+    comparison.command[0] = *found;
     for (int run = 1; run <= options.runs; ++run) {
       comparison.times.push_back(TimeCommand(comparison.command, scratch, environment,
                                              comparison.maxrss_kib,
                                              run == 1 ? &comparison.answer : nullptr));
     }
   }
+  return comparisons;
+}
 
-  // 2-4. One more run, held at the menu: idle, an unchanged frame, then the way out.
-  Session session(options.program, scratch, environment);
-  if (!session.AwaitSettled(kMenuPrompt, options.quiet_ms)) {
-    Fail("the main menu did not appear; last text seen: " + session.TextTail());
-  }
-  const ProcessFigures at_menu = FiguresOf(session.pid());
-  const long idle_bytes = session.DrainFor(kIdleSeconds * 1000);
-  const ProcessFigures after_idle = FiguresOf(session.pid());
-  session.Send("k");
-  const long unchanged_bytes = session.DrainFor(kUnchangedWindowMs);
-  const ProcessFigures after_k = FiguresOf(session.pid());
+struct AtMenu {
+  ProcessFigures at_menu;
+  ProcessFigures after_idle;
+  ProcessFigures after_k;
+  ProcessFigures before_exit;
+  long idle_bytes = 0;
+  long unchanged_bytes = 0;
   int status = 0;
-  rusage usage{};
-  const ProcessFigures before_exit = EndWithExit(session, options.quiet_ms, status, usage);
-  maxrss_kib = std::max(maxrss_kib, usage.ru_maxrss);
+  long maxrss_kib = 0;
+};
 
-  // 5. The frames of one conversion: the highlight moved about the From list of Distance, then
-  // digits typed at the amount prompt.
+// 2-4. One more run, held at the menu: idle, an unchanged frame, then the way out.
+AtMenu MeasureAtMenu(const Options& options, const std::string& scratch, Environment& environment) {
+  AtMenu figures;
+  Session session(options.program, scratch, environment);
+  AwaitMenu(session, options, "");
+  figures.at_menu = FiguresOf(session.pid());
+  figures.idle_bytes = session.DrainFor(kIdleSeconds * 1000);
+  figures.after_idle = FiguresOf(session.pid());
+  session.Send("k");
+  figures.unchanged_bytes = session.DrainFor(kUnchangedWindowMs);
+  figures.after_k = FiguresOf(session.pid());
+  rusage usage{};
+  figures.before_exit = EndWithExit(session, options.quiet_ms, figures.status, usage);
+  figures.maxrss_kib = usage.ru_maxrss;
+  return figures;
+}
+
+struct ConversionFrames {
+  std::vector<long> highlight_bytes;
+  std::vector<long> digit_bytes;
+};
+
+// 5. The frames of one conversion: the highlight moved about the From list of Distance, then
+// digits typed at the amount prompt.
+ConversionFrames MeasureConversionFrames(const Options& options, const std::string& scratch,
+                                         Environment& environment) {
   Session picker(options.program, scratch, environment);
-  if (!picker.AwaitSettled(kMenuPrompt, options.quiet_ms)) {
-    Fail("the main menu did not appear; last text seen: " + picker.TextTail());
-  }
+  AwaitMenu(picker, options, "");
   picker.Send("i");
   if (!picker.AwaitSettled("Distance", options.quiet_ms)) {
     Fail("i did not open the conversions menu");
@@ -568,33 +592,41 @@ int main(int argc, char** argv) {
   picker.Send("1");
   if (!picker.AwaitSettled("Quarters", options.quiet_ms)) Fail("1 did not open the From list");
   const std::string right = "\033[C", left = "\033[D", down = "\033[B", up = "\033[A";
-  const std::vector<long> highlight_bytes =
+  ConversionFrames figures;
+  figures.highlight_bytes =
       BytesPerKey(picker, {right, down, left, down, right, right, up, left, left, down, down},
                   options.quiet_ms);
   picker.Send("\r");
   if (!picker.AwaitSettled("To", options.quiet_ms)) Fail("Enter did not open the To list");
   picker.Send("\r");
   if (!picker.AwaitSettled("?", options.quiet_ms)) Fail("Enter did not bring the amount prompt");
-  const std::vector<long> digit_bytes =
+  figures.digit_bytes =
       BytesPerKey(picker, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}, options.quiet_ms);
+  return figures;
+}
 
-  RemoveScratch();
-
+// The figures, a line each, with the aim where there is one; true when every aim is met by the
+// exit's status.
+bool Report(const Options& options, const StartUps& starts,
+            const std::vector<Comparison>& comparisons, const AtMenu& menu,
+            const ConversionFrames& conversion) {
   const double ms_per_tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   const double idle_cpu_ms =
-      static_cast<double>(after_idle.cpu_ticks - at_menu.cpu_ticks) * ms_per_tick;
+      static_cast<double>(menu.after_idle.cpu_ticks - menu.at_menu.cpu_ticks) * ms_per_tick;
+  const long maxrss_kib = std::max(starts.maxrss_kib, menu.maxrss_kib);
   const double peak_mib = static_cast<double>(maxrss_kib) / 1024.0;
-  const bool exit_ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const bool exit_ok = WIFEXITED(menu.status) && WEXITSTATUS(menu.status) == 0;
 
   std::printf("dorvantix bench: %s\n", options.program.c_str());
   std::printf("pty 80x25, TERM=xterm-256color, LC_ALL=C.UTF-8, %d runs, quiet period %d ms\n\n",
               options.runs, options.quiet_ms);
 
-  const double startup = Median(startups);
+  const double startup = Median(starts.to_menu);
   Line("start-up to finished menu",
-       Format("median %7.2f ms  min %7.2f ms", startup, Minimum(startups)));
+       Format("median %7.2f ms  min %7.2f ms", startup, Minimum(starts.to_menu)));
   Line("  first byte of the frame",
-       Format("median %7.2f ms  min %7.2f ms", Median(first_bytes), Minimum(first_bytes)));
+       Format("median %7.2f ms  min %7.2f ms", Median(starts.first_bytes),
+              Minimum(starts.first_bytes)));
   const Comparison* units = nullptr;
   for (const Comparison& comparison : comparisons) {
     const std::string label = comparison.name + " one conversion";
@@ -615,36 +647,58 @@ int main(int argc, char** argv) {
   }
 
   Line("CPU while idle 5 s (utime+stime)", Format("%.0f ms", idle_cpu_ms), "0",
-       after_idle.cpu_ticks == at_menu.cpu_ticks);
+       menu.after_idle.cpu_ticks == menu.at_menu.cpu_ticks);
   Line("  time on a CPU (schedstat)",
-       Difference(at_menu.on_cpu_ns, after_idle.on_cpu_ns, 1e-6, "%.3f ms"));
-  Line("  wake-ups while idle", Difference(at_menu.wakeups, after_idle.wakeups, 1, "%.0f"));
-  Line("  bytes written while idle", std::to_string(idle_bytes));
+       Difference(menu.at_menu.on_cpu_ns, menu.after_idle.on_cpu_ns, 1e-6, "%.3f ms"));
+  Line("  wake-ups while idle",
+       Difference(menu.at_menu.wakeups, menu.after_idle.wakeups, 1, "%.0f"));
+  Line("  bytes written while idle", std::to_string(menu.idle_bytes));
 
-  const auto [fewest, most] = std::minmax_element(frame_bytes.begin(), frame_bytes.end());
+  const auto [fewest, most] =
+      std::minmax_element(starts.frame_bytes.begin(), starts.frame_bytes.end());
   Line("bytes for the first frame", *fewest == *most
                                         ? std::to_string(*most)
                                         : std::to_string(*fewest) + " to " + std::to_string(*most));
-  Line("  write calls up to the menu",
-       at_menu.write_calls < 0 ? "not kept by this kernel" : std::to_string(at_menu.write_calls));
-  Line("bytes for an unchanged frame (k)", std::to_string(unchanged_bytes), "0",
-       unchanged_bytes == 0);
-  Line("  write calls for it", Difference(after_idle.write_calls, after_k.write_calls, 1, "%.0f"));
-  const long most_digit = *std::max_element(digit_bytes.begin(), digit_bytes.end());
-  Line("bytes for a typed digit", RangeOf(digit_bytes), "<= 16", most_digit <= 16);
-  const long most_highlight = *std::max_element(highlight_bytes.begin(), highlight_bytes.end());
-  Line("bytes for a moved highlight", RangeOf(highlight_bytes), "<= 80", most_highlight <= 80);
+  Line("  write calls up to the menu", menu.at_menu.write_calls < 0
+                                           ? "not kept by this kernel"
+                                           : std::to_string(menu.at_menu.write_calls));
+  Line("bytes for an unchanged frame (k)", std::to_string(menu.unchanged_bytes), "0",
+       menu.unchanged_bytes == 0);
+  Line("  write calls for it",
+       Difference(menu.after_idle.write_calls, menu.after_k.write_calls, 1, "%.0f"));
+  const long most_digit =
+      *std::max_element(conversion.digit_bytes.begin(), conversion.digit_bytes.end());
+  Line("bytes for a typed digit", RangeOf(conversion.digit_bytes), "<= 16", most_digit <= 16);
+  const long most_highlight =
+      *std::max_element(conversion.highlight_bytes.begin(), conversion.highlight_bytes.end());
+  Line("bytes for a moved highlight", RangeOf(conversion.highlight_bytes), "<= 80",
+       most_highlight <= 80);
 
   Line("peak memory (ru_maxrss)", Format("%.2f MiB", peak_mib), "< 6 MiB", peak_mib < 6.0);
   Line("  its own peak (VmHWM)",
-       before_exit.peak_rss_kib < 0
+       menu.before_exit.peak_rss_kib < 0
            ? "not kept by this kernel"
-           : Format("%.2f MiB", static_cast<double>(before_exit.peak_rss_kib) / 1024.0));
+           : Format("%.2f MiB", static_cast<double>(menu.before_exit.peak_rss_kib) / 1024.0));
   for (const Comparison& comparison : comparisons) {
     if (comparison.times.empty()) continue;
     const std::string label = "  " + comparison.name + " for comparison";
     Line(label.c_str(), Format("%.2f MiB", static_cast<double>(comparison.maxrss_kib) / 1024.0));
   }
-  Line("exit after j, y", DescribeStatus(status), "0", exit_ok);
-  return exit_ok ? 0 : 1;
+  Line("exit after j, y", DescribeStatus(menu.status), "0", exit_ok);
+  return exit_ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  const std::string scratch = MakeScratch();
+  g_scratch = scratch;
+  Environment environment(scratch);
+  const StartUps starts = MeasureStartUps(options, scratch, environment);
+  const std::vector<Comparison> comparisons = MeasureComparisons(options, scratch, environment);
+  const AtMenu menu = MeasureAtMenu(options, scratch, environment);
+  const ConversionFrames conversion = MeasureConversionFrames(options, scratch, environment);
+  RemoveScratch();
+  return Report(options, starts, comparisons, menu, conversion) ? 0 : 1;
 }
