@@ -49,18 +49,10 @@ bool RepeatsEighthDot(std::uint8_t code) {
   return code >= 192 && code <= 223;
 }
 
-// For each target pixel along one axis, the source pixels it covers and how much of it each
-// covers, in 65536ths. Both are laid on a common scale: source pixel j spans [j * to, (j + 1) * to)
-// and target pixel i spans [i * from, (i + 1) * from).
-struct Taps {
-  std::vector<int> first;
-  std::vector<int> count;
-  std::vector<std::uint32_t> weight;  // count[i] entries for target i, from offset[i]
-  std::vector<std::size_t> offset;
-};
+}  // namespace
 
-Taps TapsOf(int from, int to) {
-  Taps taps;
+ScaleTaps ScaleTapsOf(int from, int to) {
+  ScaleTaps taps;
   taps.first.resize(static_cast<std::size_t>(to));
   taps.count.resize(static_cast<std::size_t>(to));
   taps.offset.resize(static_cast<std::size_t>(to));
@@ -91,10 +83,12 @@ Taps TapsOf(int from, int to) {
   return taps;
 }
 
+namespace {
+
 // One row scaled across where no target pixel covers more than two source pixels: a pixel that
 // lies inside one source pixel is copied, one on an edge blends the two.
 template <std::size_t kChannels>
-void AcrossTwoTaps(const Taps& across, const std::uint8_t* in, int left, int right,
+void AcrossTwoTaps(const ScaleTaps& across, const std::uint8_t* in, int left, int right,
                    std::uint8_t* out) {
   for (int x = left; x < right; ++x, out += kChannels) {
     const auto xi = static_cast<std::size_t>(x);
@@ -191,8 +185,8 @@ void ScaleSharp(const PixelRows& source, const PixelRows& target, int bytes_per_
   const int right = std::min(part.x + part.width, target.width);
   const int bottom = std::min(part.y + part.height, target.height);
   if (left >= right || top >= bottom || source.width <= 0 || source.height <= 0) return;
-  const Taps across = TapsOf(source.width, target.width);
-  const Taps down = TapsOf(source.height, target.height);
+  const ScaleTaps across = ScaleTapsOf(source.width, target.width);
+  const ScaleTaps down = ScaleTapsOf(source.height, target.height);
   const auto channels = static_cast<std::size_t>(bytes_per_pixel);
   const auto columns = static_cast<std::size_t>(right - left);
   const std::size_t row_bytes = columns * channels;

@@ -103,6 +103,18 @@ struct PixelRows {
   std::size_t pitch = 0;
 };
 
+// For each target pixel along one axis, the source pixels it covers and how much of it each
+// covers, in 65536ths, summing to 65536, what rounding down left given to the largest share. Both
+// are laid on a common scale: source pixel j spans [j * to, (j + 1) * to) and target pixel i spans
+// [i * from, (i + 1) * from). ScaleSharp weighs with these, and so does the web page's scaler.
+struct ScaleTaps {
+  std::vector<int> first;
+  std::vector<int> count;
+  std::vector<std::uint32_t> weight;  // count[i] entries for target i, from offset[i]
+  std::vector<std::size_t> offset;
+};
+ScaleTaps ScaleTapsOf(int from, int to);
+
 // Scales source onto the whole of target, drawing only the target pixels inside part (target
 // coordinates). The result is that of enlarging by whole factors with each pixel repeated and then
 // taking the mean of what every target pixel covers: PC pixels keep their edges, and only a pixel

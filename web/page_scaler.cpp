@@ -8,40 +8,13 @@ namespace {
 
 using Taps = PageScaler::Taps;
 
-// The share of each source pixel in each target pixel, as window::ScaleSharp takes it: source
-// pixel j spans [j * to, (j + 1) * to) and target pixel i spans [i * from, (i + 1) * from); what
-// rounding down leaves goes to the largest share.
+// The shares of the source pixels in each target pixel, as window::ScaleSharp takes them, worked
+// out again only when a size changes.
 void MakeTaps(int from, int to, Taps& taps) {
   if (taps.from == from && taps.to == to) return;
-  taps = Taps{};
+  static_cast<window::ScaleTaps&>(taps) = window::ScaleTapsOf(from, to);
   taps.from = from;
   taps.to = to;
-  const auto size = static_cast<std::size_t>(to);
-  taps.first.resize(size);
-  taps.count.resize(size);
-  taps.offset.resize(size);
-  for (int i = 0; i < to; ++i) {
-    const std::int64_t low = std::int64_t{i} * from;
-    const std::int64_t high = low + from;
-    const int first = static_cast<int>(low / to);
-    const int last = static_cast<int>((high - 1) / to);
-    const std::size_t at = taps.weight.size();
-    std::uint32_t given = 0;
-    for (int j = first; j <= last; ++j) {
-      const std::int64_t overlap =
-          std::min(high, std::int64_t{j + 1} * to) - std::max(low, std::int64_t{j} * to);
-      taps.weight.push_back(static_cast<std::uint32_t>(overlap * 65536 / from));
-      given += taps.weight.back();
-    }
-    const auto largest = static_cast<std::size_t>(
-        std::max_element(taps.weight.begin() + static_cast<std::ptrdiff_t>(at), taps.weight.end()) -
-        taps.weight.begin());
-    taps.weight[largest] += 65536 - given;
-    const auto index = static_cast<std::size_t>(i);
-    taps.first[index] = first;
-    taps.count[index] = last - first + 1;
-    taps.offset[index] = at;
-  }
 }
 
 // The weighted mean of count pixels, step pixels apart, channel by channel; a pixel alone, or

@@ -19,15 +19,11 @@ class PageScaler {
   void Scale(const window::PixelRows& source, const window::PixelRows& target,
              const window::Area& part);
 
-  // How target pixels take their source pixels along one direction: from first, count of them,
-  // with weights in 65536ths (from offset) that sum to 65536.
-  struct Taps {
+  // How target pixels take their source pixels along one direction, kept for the sizes they were
+  // worked out for.
+  struct Taps : window::ScaleTaps {
     int from = 0;
     int to = 0;
-    std::vector<int> first;
-    std::vector<int> count;
-    std::vector<std::size_t> offset;
-    std::vector<std::uint32_t> weight;
   };
 
  private:
