@@ -131,19 +131,22 @@ const char* Capability(const char* name) {
   return value;
 }
 
+// Every capability string the program sends goes out without padding (see WithoutPadding).
 std::string CapabilityText(const char* name) {
   const char* value = Capability(name);
-  return value != nullptr ? value : "";
+  return value != nullptr ? WithoutPadding(value) : "";
+}
+
+std::string WithNumbers(const char* capability, int first, int second = 0) {
+  const char* text = capability != nullptr ? tiparm(capability, first, second) : nullptr;
+  return text != nullptr ? WithoutPadding(text) : "";
 }
 
 // The capability with numbers put in, as a function; empty when the terminal lacks it.
 std::function<std::string(int)> WithNumber(const char* name) {
   const char* value = Capability(name);
   if (value == nullptr) return {};
-  return [value](int number) {
-    const char* text = tiparm(value, number);
-    return std::string(text != nullptr ? text : "");
-  };
+  return [value](int number) { return WithNumbers(value, number); };
 }
 
 // The PC's cursor: a blinking underline, in the light grey of the text it stands in.
@@ -164,8 +167,8 @@ bool SetAndReset(const char* set_name, const char* reset_name, Value value, std:
   const char* resetting = Capability(reset_name);
   if (setting == nullptr || resetting == nullptr) return false;
   const char* text = tiparm(setting, value);
-  set = text != nullptr ? text : "";
-  reset = resetting;
+  set = text != nullptr ? WithoutPadding(text) : "";
+  reset = WithoutPadding(resetting);
   return true;
 }
 
@@ -198,10 +201,7 @@ CursorLook CursorLookOfTerminal() {
 TerminalCodes CodesOfTerminal(const CursorLook& look) {
   TerminalCodes codes;
   const char* move = Capability("cup");
-  codes.move_to = [move](int row, int column) {
-    const char* text = move != nullptr ? tiparm(move, row, column) : nullptr;
-    return std::string(text != nullptr ? text : "");
-  };
+  codes.move_to = [move](int row, int column) { return WithNumbers(move, row, column); };
   codes.column_to = WithNumber("hpa");
   codes.row_to = WithNumber("vpa");
   codes.foreground = WithNumber("setaf");
@@ -216,6 +216,12 @@ TerminalCodes CodesOfTerminal(const CursorLook& look) {
   // Showing the cursor may set its blinking too (xterm's cnorm stops it): the shape comes after.
   codes.show_cursor = CapabilityText("cnorm") + look.shape_on;
   codes.hide_cursor = CapabilityText("civis");
+  codes.insert_blank = CapabilityText("ich1");
+  if (codes.insert_blank.empty()) codes.insert_blank = WithNumbers(Capability("ich"), 1);
+  codes.insert_start = CapabilityText("smir");
+  codes.insert_end = CapabilityText("rmir");
+  codes.wrap_off = CapabilityText("rmam");
+  codes.wrap_on = CapabilityText("smam");
   codes.background_erase = tigetflag(const_cast<char*>("bce")) > 0;
   codes.pending_wrap =
       tigetflag(const_cast<char*>("xenl")) > 0 || tigetflag(const_cast<char*>("am")) <= 0;
