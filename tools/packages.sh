@@ -16,9 +16,9 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-data
+BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev zlib1g-dev console-data
   console-setup-linux unifont libpng-dev libsdl2-dev)
-TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-data
+TEST_PACKAGES=(libgtest-dev libvterm-dev ncurses-term foot-terminfo tesseract-ocr tesseract-ocr-eng kitty tmux clang-format clang-14 libclang-rt-14-dev console-data
   console-setup-linux unifont xvfb xauth libxtst-dev units openbox
   xterm mlterm rxvt-unicode xdotool x11-apps imagemagick)
 # The Debian package (tools/build_deb.sh): dependencies from the binaries, and its checks.
