@@ -28,7 +28,9 @@ bool BlankCode(std::uint8_t code) {
 
 CellStyle StyleOf(int foreground, int background, ColourDepth depth, console::DisplayMode mode) {
   if (mode == console::DisplayMode::GraphicsPage) {
-    foreground = foreground == 0 ? 0 : kWhite;
+    // With 8 colours the page's white is the terminal's white without bold: bold thickens the
+    // strokes of small fonts until "m" and "n" lose their gaps.
+    foreground = foreground == 0 ? 0 : depth == ColourDepth::Eight ? kLightGrey : kWhite;
     background = 0;
   }
   CellStyle style;

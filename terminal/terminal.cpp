@@ -647,6 +647,22 @@ void TerminalConsole::DrawImage(const Picture& picture) {
   }
   TwoColourImage scaled = ScaledByCells(page, cell_width, cell_height);
   if (scaled.pixels.empty()) return;
+  // In cells narrower than the page's, the page's 8 x 8 letters lose too much to read well
+  // ("g" turns to "y"): there the image keeps only the drawn letters, and every other cell shows
+  // the text the writer put there, in the terminal's own font, made for its cells.
+  if (cell_width < console::kCellPixels) {
+    for (int line = 0; line < image_lines; ++line) {
+      for (int column = 0; column < console::kColumns; ++column) {
+        if (frame_.DepictedAt(first + line, column + 1) != 0) continue;
+        for (int y = 0; y < cell_height; ++y) {
+          const auto start = static_cast<std::size_t>(line * cell_height + y) * scaled.width +
+                             static_cast<std::size_t>(column * cell_width);
+          std::fill_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(start), cell_width,
+                      kUnpainted);
+        }
+      }
+    }
+  }
   // The cursor's cell is left out of the image, so that the terminal's cursor shows in it.
   const int cursor_line = picture.cursor_row;
   const int cursor_column = std::min(picture.cursor_column, console::kColumns - 1);

@@ -51,7 +51,7 @@ TEST(StyleOf, TheGraphicsPageIsWhiteOnBlack) {
   EXPECT_EQ(StyleOf(1, 0, ColourDepth::TwoFiftySix, DisplayMode::GraphicsPage),
             (CellStyle{231, 16, false, false}));
   EXPECT_EQ(StyleOf(1, 0, ColourDepth::Eight, DisplayMode::GraphicsPage),
-            (CellStyle{7, 0, true, false}));
+            (CellStyle{7, 0, false, false}));
 }
 
 console::Frame FrameWith(std::vector<int> rows_with_text, int cursor_row) {
