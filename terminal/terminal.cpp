@@ -31,6 +31,7 @@
 #include "console/screen.hpp"
 #include "console/timer.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/kitty_image.hpp"
 #include "terminal/layout.hpp"
 #include "terminal/screen_writer.hpp"
 #include "terminal/sixel_image.hpp"
@@ -263,6 +264,7 @@ class TerminalConsole final : public console::KeySource,
   std::optional<console::KeyText> NextKey();
   bool TooSmall() const;
   void Draw(bool force);
+  bool ShowsSixel() const;
   bool ShowsImages() const;
   // The graphics page as a sixel image over the cells it stands for.
   void DrawImage(const Picture& picture);
@@ -290,6 +292,7 @@ class TerminalConsole final : public console::KeySource,
   int drawn_lines_ = 0;
   int drawn_columns_ = 0;
   bool image_shown_ = false;
+  bool kitty_image_ = false;  // the image shown is a kitty graphics one
 };
 
 bool TerminalConsole::Open(std::string& error) {
@@ -360,6 +363,13 @@ bool TerminalConsole::Open(std::string& error) {
   tone_ = ToneKindOfTerminal();
   // Whether the terminal shows sixel images comes from its own answer, read with the keys; the
   // program never waits for it, and a terminal that does not answer shows the page as text.
+  // Terminals of xterm's family also get the kitty graphics query first, which they answer
+  // before the attributes if they speak that protocol; others could show a query they do not
+  // know as text (the Linux console), or take it for a status line (screen).
+  if (type != nullptr && (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
+                          std::strstr(type, "wezterm") || std::strstr(type, "ghostty"))) {
+    WriteRaw(KittyQuery());
+  }
   WriteRaw("\033[c");
   decoder_.ExpectAnswer(Now());
   // What curses has set up so far goes out before the first picture.
@@ -615,9 +625,13 @@ Picture TerminalConsole::PictureOfNotice() const {
   return picture;
 }
 
-bool TerminalConsole::ShowsImages() const {
+bool TerminalConsole::ShowsSixel() const {
   const auto& attributes = decoder_.DeviceAttributes();
   return attributes && AttributesShowSixel(*attributes);
+}
+
+bool TerminalConsole::ShowsImages() const {
+  return ShowsSixel() || decoder_.ShowsKittyImages();
 }
 
 void TerminalConsole::DrawImage(const Picture& picture) {
@@ -674,10 +688,12 @@ void TerminalConsole::DrawImage(const Picture& picture) {
                   kUnpainted);
     }
   }
-  const std::string sixel = SixelOf(scaled);
-  if (sixel.empty()) return;
+  // Both carry the same pixels: sixel, the longer tried, where the terminal shows both.
+  kitty_image_ = !ShowsSixel();
+  const std::string image = kitty_image_ ? KittyImageOf(scaled) : SixelOf(scaled);
+  if (image.empty()) return;
   std::string out = "\033[1;1H";
-  out += sixel;
+  out += image;
   // The cursor back where the frame left it, wherever the terminal put it after the image.
   out += "\033[" + std::to_string(cursor_line + 1) + ';' + std::to_string(cursor_column + 1) + 'H';
   WriteRaw(out);
@@ -690,6 +706,8 @@ void TerminalConsole::Draw(bool force) {
   if (!force && !size_changed && drawn_valid_ && drawn_ == frame_) return;
   // The cells under an image are not what the writer believes it left there.
   if (size_changed || force || image_shown_) writer_.Forget();
+  // A kitty image stays above the text until it is taken off.
+  if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   image_shown_ = false;
   const bool too_small = TooSmall();
   const Picture picture = too_small ? PictureOfNotice() : PictureOfFrame();

@@ -14,7 +14,7 @@ SNAP=$(realpath "${DORVANTIX_SNAP:-$(dirname "$BIN")/../window/dorvantix-snap}")
 shift 2
 
 . "$top/tools/packages.sh"
-install_missing_packages xvfb xauth xterm mlterm rxvt-unicode xdotool x11-apps imagemagick \
+install_missing_packages xvfb xauth xterm mlterm rxvt-unicode kitty libgl1-mesa-dri xdotool x11-apps imagemagick \
   tesseract-ocr tesseract-ocr-eng xfonts-base ||
   { echo "FAIL setup: cannot install the terminals"; exit 1; }
 
@@ -53,6 +53,8 @@ CASES=(
   "urxvt-default-colours| urxvt -geometry 80x25                      | -  | cursor"
   "mlterm-default-colours | mlterm -g 80x25                          | -  | cursor"
   "xterm-8-colours      | xterm -tn xterm -geometry 80x25            | i1 | highlight"
+  "kitty-80x25          | env LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o cursor_blink_interval=0 -o remember_window_size=no -o initial_window_width=80c -o initial_window_height=25c | a | page"
+  "kitty-80x24          | env LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o cursor_blink_interval=0 -o remember_window_size=no -o initial_window_width=80c -o initial_window_height=24c | a | page"
   "xterm-vt340-80x25-read-6px | xterm -ti vt340 -fn 6x13 -geometry 80x25  | a  | read"
   "xterm-vt340-80x25-read-8px | xterm -ti vt340 -fn 8x16 -geometry 80x25  | a  | read"
 )
@@ -183,8 +185,9 @@ for entry in "${entries[@]}"; do
   IFS='|' read -r name command keys check <<<"$entry"
   name=$(echo $name) keys=$(echo $keys) check=$(echo $check) command=$(echo $command)
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
-  if ! command -v "${command%% *}" >/dev/null; then
-    echo "skip $name: ${command%% *} is not installed"
+  program=$(for word in $command; do [ "$word" = env ] || [[ $word == *=* ]] || { echo "$word"; break; }; done)
+  if ! command -v "$program" >/dev/null; then
+    echo "skip $name: $program is not installed"
     continue
   fi
   if run_case "$name" "$command" "$keys" "$check"; then
