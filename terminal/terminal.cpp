@@ -403,6 +403,8 @@ void TerminalConsole::Close() {
     if (poll(&input, 1, static_cast<int>((until - now).count())) <= 0 || !ReadInput()) break;
   }
   if (decoder_.AnswerDue(Now())) tcflush(STDIN_FILENO, TCIFLUSH);
+  // A kitty image would stay on the shell's screen.
+  if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   WriteRaw(RestoreSequence());
   endwin();
   delscreen(curses_);
@@ -442,6 +444,7 @@ void TerminalConsole::HandleSignals() {
 }
 
 void TerminalConsole::Suspend() {
+  if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   WriteRaw(RestoreSequence());
   endwin();
   SetHandler(SIGTSTP, SIG_DFL);
