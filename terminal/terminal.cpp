@@ -366,11 +366,10 @@ bool TerminalConsole::Open(std::string& error) {
   // Terminals of xterm's family also get the kitty graphics query first, which they answer
   // before the attributes if they speak that protocol; others could show a query they do not
   // know as text (the Linux console), or take it for a status line (screen).
-  if (type != nullptr && (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
-                          std::strstr(type, "wezterm") || std::strstr(type, "ghostty"))) {
-    WriteRaw(KittyQuery());
-  }
-  WriteRaw("\033[c");
+  const bool kitty_family =
+      type != nullptr && (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
+                          std::strstr(type, "wezterm") || std::strstr(type, "ghostty"));
+  WriteRaw((kitty_family ? KittyQuery() : std::string()) + "\033[c");
   decoder_.ExpectAnswer(Now());
   // What curses has set up so far goes out before the first picture.
   doupdate();
