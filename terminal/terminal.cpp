@@ -664,12 +664,13 @@ void TerminalConsole::DrawImage(const Picture& picture) {
   TwoColourImage scaled = ScaledByCells(page, cell_width, cell_height);
   if (scaled.pixels.empty()) return;
   // In cells narrower than the page's, the page's 8 x 8 letters lose too much to read well
-  // ("g" turns to "y"): there the image keeps only the drawn letters, and every other cell shows
-  // the text the writer put there, in the terminal's own font, made for its cells.
+  // ("g" turns to "y"): there the image keeps only the drawings (the drawn letters, and the
+  // characters they change), and every other cell shows the text the writer put there, in the
+  // terminal's own font, made for its cells.
   if (cell_width < console::kCellPixels) {
     for (int line = 0; line < image_lines; ++line) {
       for (int column = 0; column < console::kColumns; ++column) {
-        if (frame_.DepictedAt(first + line, column + 1) != 0) continue;
+        if (!PageCellIsItsCharacter(frame_, first + line, column + 1)) continue;
         for (int y = 0; y < cell_height; ++y) {
           const auto start = static_cast<std::size_t>(line * cell_height + y) * scaled.width +
                              static_cast<std::size_t>(column * cell_width);

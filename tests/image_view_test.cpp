@@ -19,6 +19,7 @@
 #include "console/screen.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
 
 namespace {
@@ -174,10 +175,10 @@ TEST(ImageView, ASixelTerminalGetsThePageInItsCellsClearOfTheBottomLine) {
           continue;
         }
         const int shown = palette[3 * pixels[y * width + x]] > 127 ? 1 : 0;
-        // In cells narrower than the page's, only the drawn letters are painted: the rest is
+        // In cells narrower than the page's, only the drawings are painted: the rest is
         // left to the terminal's own text (the shots of tests/terminals show it).
         if (c.cell_width < console::kCellPixels &&
-            page.DepictedAt(y / c.cell_height + 1, x / c.cell_width + 1) == 0) {
+            terminal::PageCellIsItsCharacter(page, y / c.cell_height + 1, x / c.cell_width + 1)) {
           continue;
         }
         const int wanted = expected.pixels[static_cast<std::size_t>(y) * expected.width + x];

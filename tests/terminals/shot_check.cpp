@@ -35,6 +35,7 @@
 #include "console/screen.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
 
 namespace {
@@ -94,10 +95,11 @@ constexpr int kLetterRows = 12;
 
 // Where the terminal's text area starts in the shot: the offset at which the page's pixels,
 // scaled to the cells, match best. Returns the number of pixels that differ there.
-// Cells narrower than the page's show only the drawn letters as pictures, the rest as the
-// terminal's own text: there only the drawn letters' cells are compared pixel for pixel.
+// Cells narrower than the page's show only the drawings as pictures, the rest as the terminal's
+// own text: there only the drawings' cells are compared pixel for pixel.
 bool Compared(const console::Frame& page, const Size& size, int cell_x, int cell_y) {
-  return size.cell_width >= console::kCellPixels || page.DepictedAt(cell_y + 1, cell_x + 1) != 0;
+  return size.cell_width >= console::kCellPixels ||
+         !terminal::PageCellIsItsCharacter(page, cell_y + 1, cell_x + 1);
 }
 
 long BestPlacement(const Gray& shot, const terminal::TwoColourImage& expected, const Size& size,
