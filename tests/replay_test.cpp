@@ -308,25 +308,26 @@ TEST_P(Replay, EverySettledScreenIsTheModels) {
 
   // Reads and plays the program's bytes until it has been quiet a while, answering as the
   // emulator does. Returns all bytes read.
+  auto last_output = Clock::now();
   const auto settle = [&](int quiet_ms) {
     std::string all;
     for (;;) {
       std::string bytes = program.ReadSome(quiet_ms);
       if (bytes.empty()) return all;
+      last_output = Clock::now();
       emulator.Play(bytes);
       all += bytes;
       program.Send(emulator.TakeAnswers());
     }
   };
   std::vector<Key> typed;
-  // Listings take the keys typed soon after a pause as typed during it: the keys come slower
-  // than that, as the model has them.
-  auto last_key = Clock::now();
+  // Listings take the keys typed within a while after a pause ended as typed during the page
+  // that follows: the keys come well after the program's last output, as the model has them,
+  // however busy the machine.
   const auto type_key = [&](const Key& key) {
-    std::this_thread::sleep_until(last_key + std::chrono::milliseconds(600));
+    std::this_thread::sleep_until(last_output + std::chrono::milliseconds(650));
     typed.push_back(key);
     program.Send(key.sent);
-    last_key = Clock::now();
   };
   const auto check = [&](const std::string& where) {
     settle(150);
