@@ -49,7 +49,7 @@ KeyText Extended(int scan) {
 
 // What the bytes at the front of the pending input make.
 struct Step {
-  enum Kind { kKey, kDrop, kNeedMore, kOverlong, kOverlongString, kAttributes } kind;
+  enum Kind { kKey, kDrop, kNeedMore, kOverlong, kOverlongString, kAttributes, kGraphicsOk } kind;
   std::size_t length = 0;  // bytes used up (for kNeedMore: all that are there)
   KeyText key;             // for kAttributes: the report's parameters
 };
@@ -220,6 +220,11 @@ Step ParseEscape(std::string_view bytes) {
       if (bytes[i] == '\a') return Drop(i + 1);
       if (bytes[i] == kEscape) {
         if (i + 1 >= bytes.size()) return NeedMore();
+        // The kitty graphics protocol's answer to its query: ESC _ G i=31;OK ESC \.
+        if (bytes[i + 1] == '\\' && introducer == '_' && bytes[2] == 'G' &&
+            bytes.substr(2, i - 2).find(";OK") != std::string_view::npos) {
+          return {Step::kGraphicsOk, i + 2, {}};
+        }
         if (bytes[i + 1] == '\\') return Drop(i + 2);
         return Drop(i);  // cut short: the new Escape starts afresh
       }
@@ -491,6 +496,7 @@ void KeyDecoder::Decode(bool flush, Millis now, bool may_hold) {
       skip_ = step.kind == Step::kOverlong ? Skip::kSequence : Skip::kString;
       skip_until_ = now + kSequencePatience;
     }
+    if (step.kind == Step::kGraphicsOk) kitty_images_ = true;
     if (step.kind == Step::kAttributes) {
       RecordAttributes(step.key);
       answer_due_until_.reset();

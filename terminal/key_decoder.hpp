@@ -50,6 +50,8 @@ class KeyDecoder {
   // The terminal's answer to the device attributes query (ESC [ c), once it has come: the
   // numbers it listed, 4 among them when it shows sixel images. Answers are never keys.
   const std::optional<std::vector<int>>& DeviceAttributes() const { return attributes_; }
+  // Whether the terminal has answered OK to a kitty graphics query (ESC _ G ... a=q ...).
+  bool ShowsKittyImages() const { return kitty_images_; }
 
  private:
   // Decodes what pending_ holds; flush: the escape delay has passed, so nothing more will
@@ -66,6 +68,7 @@ class KeyDecoder {
   Millis pending_since_{};  // arrival time of the newest pending bytes
   std::deque<KeyText> keys_;
   std::optional<std::vector<int>> attributes_;
+  bool kitty_images_ = false;
   // The rest of an overlong sequence or string is skipped, until its end or skip_until_.
   enum class Skip { kNone, kSequence, kString } skip_ = Skip::kNone;
   Millis skip_until_{};

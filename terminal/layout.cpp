@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "console/glyphs.hpp"
+
 namespace terminal {
 namespace {
 
@@ -28,7 +30,9 @@ bool BlankCode(std::uint8_t code) {
 
 CellStyle StyleOf(int foreground, int background, ColourDepth depth, console::DisplayMode mode) {
   if (mode == console::DisplayMode::GraphicsPage) {
-    foreground = foreground == 0 ? 0 : kWhite;
+    // With 8 colours the page's white is the terminal's white without bold: bold thickens the
+    // strokes of small fonts until "m" and "n" lose their gaps.
+    foreground = foreground == 0 ? 0 : depth == ColourDepth::Eight ? kLightGrey : kWhite;
     background = 0;
   }
   CellStyle style;
@@ -79,6 +83,17 @@ char DrawnLetterStandIn(char32_t letter) {
     if (stand_in.letter == letter) return stand_in.ascii;
   }
   return '?';
+}
+
+bool PageCellIsItsCharacter(const console::Frame& frame, int row, int column) {
+  if (frame.pixels.empty()) return true;
+  const console::GlyphRows& glyph = console::Glyph8x8(frame.at(row, column).code);
+  for (int line = 0; line < console::kCellPixels; ++line) {
+    const std::size_t at = static_cast<std::size_t>(
+        ((row - 1) * console::kCellPixels + line) * console::kPageRowBytes + column - 1);
+    if (frame.pixels[at] != glyph[static_cast<std::size_t>(line)]) return false;
+  }
+  return true;
 }
 
 bool RowIsBlank(const console::Frame& frame, int row) {

@@ -36,6 +36,11 @@ int FirstVisibleRow(const console::Frame& frame, int terminal_rows);
 // code page 437 lacks), for terminals that cannot show it; '?' for any other.
 char DrawnLetterStandIn(char32_t letter);
 
+// True when the graphics page's pixels of a cell (row and column from 1) are exactly its
+// character's glyph, so that a terminal showing the character shows the cell; false where a
+// drawing covers or changes it.
+bool PageCellIsItsCharacter(const console::Frame& frame, int row, int column);
+
 // True when a row shows nothing: only blank glyphs on a black background.
 bool RowIsBlank(const console::Frame& frame, int row);
 

@@ -30,6 +30,29 @@ constexpr int kLongestRewrite = 6;
 
 }  // namespace
 
+std::string WithoutPadding(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      // $< a delay in milliseconds (digits, a decimal point), then * and / in any order, >
+      std::size_t end = i + 2;
+      bool digits = false;
+      while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) {
+        digits = digits || text[end] != '.';
+        ++end;
+      }
+      while (end < text.size() && (text[end] == '*' || text[end] == '/')) ++end;
+      if (digits && end < text.size() && text[end] == '>') {
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 void ScreenWriter::Forget() {
   known_ = false;
   style_known_ = false;
@@ -122,10 +145,9 @@ void ScreenWriter::Put(const ShownCell& cell, int row, int column) {
 void ScreenWriter::Clear(const Picture& picture) {
   rows_ = picture.height;
   columns_ = picture.width;
-  // The blanks take the colours of the picture's commonest blank cell where clearing paints in
-  // the current colours; otherwise the terminal's own.
+  // Where clearing paints in the current colours, the blanks take the colours of the picture's
+  // commonest blank cell; elsewhere the terminal's own, which are the default style's.
   CellStyle blank_style;
-  bool blank_known = false;
   if (codes_.background_erase) {
     std::vector<std::pair<CellStyle, int>> counts;
     for (const ShownCell& cell : picture.cells) {
@@ -144,19 +166,55 @@ void ScreenWriter::Clear(const Picture& picture) {
           std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
             return a.second < b.second;
           })->first;
-      blank_known = true;
     }
   }
   style_known_ = false;
-  Style(blank_known ? blank_style : CellStyle{});
+  Style(blank_style);
   out_ += codes_.clear;
   shown_.assign(picture.cells.size(), ShownCell{U' ', style_});
-  if (!blank_known) {
-    // What the terminal's own colours look like is not known: every cell is drawn.
-    for (ShownCell& cell : shown_) cell.glyph = 0;
-  }
   cursor_row_ = cursor_column_ = 0;
   known_ = true;
+}
+
+bool ScreenWriter::PutLastCell(const Picture& picture, int row) {
+  const int last = columns_ - 1;
+  if (last < 1) return false;
+  const ShownCell& cell = picture.at(row, last);
+  const ShownCell& before = picture.at(row, last - 1);
+  const bool inserts =
+      !codes_.insert_blank.empty() || (!codes_.insert_start.empty() && !codes_.insert_end.empty());
+  if (inserts) {
+    // The last cell's character goes in the column before it, and the character of that column
+    // is then inserted in front of it, which pushes it into the last column.
+    MoveTo(row, last - 1, picture);
+    Style(cell.style);
+    AppendUtf8(out_, cell.glyph);
+    cursor_column_ = last;
+    MoveTo(row, last - 1, picture);
+    if (!codes_.insert_blank.empty()) {
+      out_ += codes_.insert_blank;
+      Style(before.style);
+      AppendUtf8(out_, before.glyph);
+    } else {
+      Style(before.style);
+      out_ += codes_.insert_start;
+      AppendUtf8(out_, before.glyph);
+      out_ += codes_.insert_end;
+    }
+    shown_[static_cast<std::size_t>(row * columns_ + last - 1)] = before;
+  } else if (!codes_.wrap_off.empty() && !codes_.wrap_on.empty()) {
+    MoveTo(row, last, picture);
+    out_ += codes_.wrap_off;
+    Style(cell.style);
+    AppendUtf8(out_, cell.glyph);
+    out_ += codes_.wrap_on;
+  } else {
+    return false;
+  }
+  shown_[static_cast<std::size_t>(row * columns_ + last)] = cell;
+  // Where the cursor stands after an insert at the edge differs between terminals.
+  cursor_row_ = cursor_column_ = -1;
+  return true;
 }
 
 std::string ScreenWriter::Update(const Picture& picture, int terminal_columns) {
@@ -173,8 +231,10 @@ std::string ScreenWriter::Update(const Picture& picture, int terminal_columns) {
       const ShownCell& want = picture.at(row, column);
       if (shown_[static_cast<std::size_t>(row * columns_ + column)] == want) continue;
       // Where the rest of the row is blank in one colour, one erase does it.
-      if (codes_.background_erase && !codes_.clear_to_end_of_line.empty() && want.glyph == U' ' &&
-          !want.style.reverse && columns_ == terminal_columns_) {
+      // (Without background erase, only where the blank has the terminal's own colours.)
+      if ((codes_.background_erase || want.style == CellStyle{}) &&
+          !codes_.clear_to_end_of_line.empty() && want.glyph == U' ' && !want.style.reverse &&
+          columns_ == terminal_columns_) {
         int changed = 0;
         bool blank = true;
         for (int c = column; c < columns_ && blank; ++c) {
@@ -192,8 +252,11 @@ std::string ScreenWriter::Update(const Picture& picture, int terminal_columns) {
           break;
         }
       }
-      // A terminal that scrolls when its last cell is written keeps that cell as it is.
-      if (!codes_.pending_wrap && row == rows_ - 1 && column + 1 >= terminal_columns_) continue;
+      // A terminal that scrolls when its last cell is written gets it another way, if it has one.
+      if (!codes_.pending_wrap && row == rows_ - 1 && column + 1 >= terminal_columns_) {
+        PutLastCell(picture, row);
+        continue;
+      }
       MoveTo(row, column, picture);
       Put(want, row, column);
     }

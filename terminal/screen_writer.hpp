@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terminal/layout.hpp"
@@ -32,9 +33,19 @@ struct TerminalCodes {
   std::string reverse;
   std::string show_cursor;
   std::string hide_cursor;
+  // Ways to fill the bottom right cell where writing it would scroll the screen.
+  std::string insert_blank;  // one blank in at the cursor, the rest of the row moved right
+  std::string insert_start;  // insert mode: characters written push the row right
+  std::string insert_end;
+  std::string wrap_off;  // no automatic wrap at the right edge
+  std::string wrap_on;
   bool background_erase = false;  // clearing paints with the current background colour
   bool pending_wrap = true;       // writing the last column leaves the cursor there
 };
+
+// A terminfo string without its padding ($<5>, $<100/>, $<2*>): the delays that slow hardware
+// once needed are nothing to a pseudo-terminal, and a terminal shows them as text.
+std::string WithoutPadding(std::string_view text);
 
 struct ShownCell {
   char32_t glyph = U' ';  // encoded as UTF-8 from 128 up
@@ -73,6 +84,8 @@ class ScreenWriter {
   void MoveTo(int row, int column, const Picture& picture);
   void Style(const CellStyle& style);
   void Put(const ShownCell& cell, int row, int column);
+  // The bottom right cell on a terminal that scrolls when that cell is written.
+  bool PutLastCell(const Picture& picture, int row);
 
   TerminalCodes codes_;
   std::string out_;

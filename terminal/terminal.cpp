@@ -31,6 +31,7 @@
 #include "console/screen.hpp"
 #include "console/timer.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/kitty_image.hpp"
 #include "terminal/layout.hpp"
 #include "terminal/screen_writer.hpp"
 #include "terminal/sixel_image.hpp"
@@ -131,19 +132,22 @@ const char* Capability(const char* name) {
   return value;
 }
 
+// Every capability string the program sends goes out without padding (see WithoutPadding).
 std::string CapabilityText(const char* name) {
   const char* value = Capability(name);
-  return value != nullptr ? value : "";
+  return value != nullptr ? WithoutPadding(value) : "";
+}
+
+std::string WithNumbers(const char* capability, int first, int second = 0) {
+  const char* text = capability != nullptr ? tiparm(capability, first, second) : nullptr;
+  return text != nullptr ? WithoutPadding(text) : "";
 }
 
 // The capability with numbers put in, as a function; empty when the terminal lacks it.
 std::function<std::string(int)> WithNumber(const char* name) {
   const char* value = Capability(name);
   if (value == nullptr) return {};
-  return [value](int number) {
-    const char* text = tiparm(value, number);
-    return std::string(text != nullptr ? text : "");
-  };
+  return [value](int number) { return WithNumbers(value, number); };
 }
 
 // The PC's cursor: a blinking underline, in the light grey of the text it stands in.
@@ -164,8 +168,8 @@ bool SetAndReset(const char* set_name, const char* reset_name, Value value, std:
   const char* resetting = Capability(reset_name);
   if (setting == nullptr || resetting == nullptr) return false;
   const char* text = tiparm(setting, value);
-  set = text != nullptr ? text : "";
-  reset = resetting;
+  set = text != nullptr ? WithoutPadding(text) : "";
+  reset = WithoutPadding(resetting);
   return true;
 }
 
@@ -198,10 +202,7 @@ CursorLook CursorLookOfTerminal() {
 TerminalCodes CodesOfTerminal(const CursorLook& look) {
   TerminalCodes codes;
   const char* move = Capability("cup");
-  codes.move_to = [move](int row, int column) {
-    const char* text = move != nullptr ? tiparm(move, row, column) : nullptr;
-    return std::string(text != nullptr ? text : "");
-  };
+  codes.move_to = [move](int row, int column) { return WithNumbers(move, row, column); };
   codes.column_to = WithNumber("hpa");
   codes.row_to = WithNumber("vpa");
   codes.foreground = WithNumber("setaf");
@@ -216,6 +217,12 @@ TerminalCodes CodesOfTerminal(const CursorLook& look) {
   // Showing the cursor may set its blinking too (xterm's cnorm stops it): the shape comes after.
   codes.show_cursor = CapabilityText("cnorm") + look.shape_on;
   codes.hide_cursor = CapabilityText("civis");
+  codes.insert_blank = CapabilityText("ich1");
+  if (codes.insert_blank.empty()) codes.insert_blank = WithNumbers(Capability("ich"), 1);
+  codes.insert_start = CapabilityText("smir");
+  codes.insert_end = CapabilityText("rmir");
+  codes.wrap_off = CapabilityText("rmam");
+  codes.wrap_on = CapabilityText("smam");
   codes.background_erase = tigetflag(const_cast<char*>("bce")) > 0;
   codes.pending_wrap =
       tigetflag(const_cast<char*>("xenl")) > 0 || tigetflag(const_cast<char*>("am")) <= 0;
@@ -257,6 +264,7 @@ class TerminalConsole final : public console::KeySource,
   std::optional<console::KeyText> NextKey();
   bool TooSmall() const;
   void Draw(bool force);
+  bool ShowsSixel() const;
   bool ShowsImages() const;
   // The graphics page as a sixel image over the cells it stands for.
   void DrawImage(const Picture& picture);
@@ -284,6 +292,7 @@ class TerminalConsole final : public console::KeySource,
   int drawn_lines_ = 0;
   int drawn_columns_ = 0;
   bool image_shown_ = false;
+  bool kitty_image_ = false;  // the image shown is a kitty graphics one
 };
 
 bool TerminalConsole::Open(std::string& error) {
@@ -362,7 +371,13 @@ bool TerminalConsole::Open(std::string& error) {
   tone_ = ToneKindOfTerminal();
   // Whether the terminal shows sixel images comes from its own answer, read with the keys; the
   // program never waits for it, and a terminal that does not answer shows the page as text.
-  WriteRaw("\033[c");
+  // Terminals of xterm's family also get the kitty graphics query first, which they answer
+  // before the attributes if they speak that protocol; others could show a query they do not
+  // know as text (the Linux console), or take it for a status line (screen).
+  const bool kitty_family =
+      type != nullptr && (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
+                          std::strstr(type, "wezterm") || std::strstr(type, "ghostty"));
+  WriteRaw((kitty_family ? KittyQuery() : std::string()) + "\033[c");
   decoder_.ExpectAnswer(Now());
   // What curses has set up so far goes out before the first picture.
   doupdate();
@@ -395,6 +410,8 @@ void TerminalConsole::Close() {
     if (poll(&input, 1, static_cast<int>((until - now).count())) <= 0 || !ReadInput()) break;
   }
   if (decoder_.AnswerDue(Now())) tcflush(STDIN_FILENO, TCIFLUSH);
+  // A kitty image would stay on the shell's screen.
+  if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   WriteRaw(RestoreSequence());
   endwin();
   delscreen(curses_);
@@ -434,6 +451,7 @@ void TerminalConsole::HandleSignals() {
 }
 
 void TerminalConsole::Suspend() {
+  if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   WriteRaw(RestoreSequence());
   endwin();
   SetHandler(SIGTSTP, SIG_DFL);
@@ -617,9 +635,13 @@ Picture TerminalConsole::PictureOfNotice() const {
   return picture;
 }
 
-bool TerminalConsole::ShowsImages() const {
+bool TerminalConsole::ShowsSixel() const {
   const auto& attributes = decoder_.DeviceAttributes();
   return attributes && AttributesShowSixel(*attributes);
+}
+
+bool TerminalConsole::ShowsImages() const {
+  return ShowsSixel() || decoder_.ShowsKittyImages();
 }
 
 void TerminalConsole::DrawImage(const Picture& picture) {
@@ -649,6 +671,23 @@ void TerminalConsole::DrawImage(const Picture& picture) {
   }
   TwoColourImage scaled = ScaledByCells(page, cell_width, cell_height);
   if (scaled.pixels.empty()) return;
+  // In cells narrower than the page's, the page's 8 x 8 letters lose too much to read well
+  // ("g" turns to "y"): there the image keeps only the drawings (the drawn letters, and the
+  // characters they change), and every other cell shows the text the writer put there, in the
+  // terminal's own font, made for its cells.
+  if (cell_width < console::kCellPixels) {
+    for (int line = 0; line < image_lines; ++line) {
+      for (int column = 0; column < console::kColumns; ++column) {
+        if (!PageCellIsItsCharacter(frame_, first + line, column + 1)) continue;
+        for (int y = 0; y < cell_height; ++y) {
+          const auto start = static_cast<std::size_t>(line * cell_height + y) * scaled.width +
+                             static_cast<std::size_t>(column * cell_width);
+          std::fill_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(start), cell_width,
+                      kUnpainted);
+        }
+      }
+    }
+  }
   // The cursor's cell is left out of the image, so that the terminal's cursor shows in it.
   const int cursor_line = picture.cursor_row;
   const int cursor_column = std::min(picture.cursor_column, console::kColumns - 1);
@@ -660,10 +699,12 @@ void TerminalConsole::DrawImage(const Picture& picture) {
                   kUnpainted);
     }
   }
-  const std::string sixel = SixelOf(scaled);
-  if (sixel.empty()) return;
+  // Both carry the same pixels: sixel, the longer tried, where the terminal shows both.
+  kitty_image_ = !ShowsSixel();
+  const std::string image = kitty_image_ ? KittyImageOf(scaled) : SixelOf(scaled);
+  if (image.empty()) return;
   std::string out = "\033[1;1H";
-  out += sixel;
+  out += image;
   // The cursor back where the frame left it, wherever the terminal put it after the image.
   out += "\033[" + std::to_string(cursor_line + 1) + ';' + std::to_string(cursor_column + 1) + 'H';
   WriteRaw(out);
@@ -676,6 +717,8 @@ void TerminalConsole::Draw(bool force) {
   if (!force && !size_changed && drawn_valid_ && drawn_ == frame_) return;
   // The cells under an image are not what the writer believes it left there.
   if (size_changed || force || image_shown_) writer_.Forget();
+  // A kitty image stays above the text until it is taken off.
+  if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   image_shown_ = false;
   const bool too_small = TooSmall();
   const Picture picture = too_small ? PictureOfNotice() : PictureOfFrame();

@@ -19,6 +19,7 @@
 #include "console/screen.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
 
 namespace {
@@ -174,7 +175,14 @@ TEST(ImageView, ASixelTerminalGetsThePageInItsCellsClearOfTheBottomLine) {
           continue;
         }
         const int shown = palette[3 * pixels[y * width + x]] > 127 ? 1 : 0;
-        if (shown != expected.pixels[static_cast<std::size_t>(y) * expected.width + x]) {
+        // In cells narrower than the page's, only the drawings are painted: the rest is
+        // left to the terminal's own text (the shots of tests/terminals show it).
+        if (c.cell_width < console::kCellPixels &&
+            terminal::PageCellIsItsCharacter(page, y / c.cell_height + 1, x / c.cell_width + 1)) {
+          continue;
+        }
+        const int wanted = expected.pixels[static_cast<std::size_t>(y) * expected.width + x];
+        if (shown != wanted) {
           ++mismatches;
         }
       }
@@ -205,6 +213,40 @@ TEST(ImageView, AnAnswerThatComesAfterThePageBringsItsImage) {
   program.Send("\x1b[?62;4;22c");
   ASSERT_TRUE(program.ReadUntil("\x1b\\"));
   EXPECT_NE(program.Output().find("\x1bP", before), std::string::npos);
+}
+
+// A terminal that answers the kitty graphics query gets the page in that protocol, placed as the
+// sixel image is, and taken off again by the next screen; one that shows both gets sixel.
+TEST(ImageView, AKittyTerminalGetsThePageInItsProtocol) {
+  for (const bool sixel_too : {false, true}) {
+    SCOPED_TRACE(sixel_too ? "sixel too" : "kitty only");
+    ProgramOnPty program;
+    ASSERT_TRUE(program.ReadUntil("a=q")) << "no kitty graphics query";
+    ASSERT_TRUE(program.ReadUntil("\x1b[c"));
+    program.Send(std::string("\x1b_Gi=31;OK\x1b\\") + (sixel_too ? "\x1b[?62;4c" : "\x1b[?62;c"));
+    ASSERT_TRUE(program.ReadUntil("Your selection"));
+    program.ReadUntilQuiet();
+    const std::size_t before = program.Mark();
+    program.Send("a");
+    ASSERT_TRUE(program.ReadUntil("\x1b\\"));
+    program.ReadUntilQuiet();
+    const std::string written = program.Output().substr(before);
+    const std::size_t start = written.find(sixel_too ? "\x1bP" : "\x1b_Ga=T");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(written.find(sixel_too ? "\x1b_Ga=T" : "\x1bP"), std::string::npos);
+    EXPECT_EQ(written.substr(start - 6, 6), "\x1b[1;1H");
+    if (!sixel_too) {
+      // Quiet, the cursor not moved by it, and back after the prompt when it is whole.
+      EXPECT_NE(written.find("q=2,C=1", start), std::string::npos);
+      const std::size_t end = written.rfind("m=0;");
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_EQ(written.substr(written.find("\x1b\\", end) + 2, 8), "\x1b[22;48H");
+      const std::size_t next = program.Mark();
+      program.Send(" ");
+      program.ReadUntilQuiet();
+      EXPECT_NE(program.Output().find("\x1b_Ga=d", next), std::string::npos);
+    }
+  }
 }
 
 TEST(ImageView, ATerminalThatNeverAnswersGetsTheTextView) {

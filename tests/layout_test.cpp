@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/glyphs.hpp"
 #include "terminal/layout.hpp"
 
 namespace {
@@ -51,7 +52,28 @@ TEST(StyleOf, TheGraphicsPageIsWhiteOnBlack) {
   EXPECT_EQ(StyleOf(1, 0, ColourDepth::TwoFiftySix, DisplayMode::GraphicsPage),
             (CellStyle{231, 16, false, false}));
   EXPECT_EQ(StyleOf(1, 0, ColourDepth::Eight, DisplayMode::GraphicsPage),
-            (CellStyle{7, 0, true, false}));
+            (CellStyle{7, 0, false, false}));
+}
+
+// A cell of the graphics page is its character only while its pixels are that glyph's: a stroke
+// on it, or a letter drawn into a blank cell, makes it a drawing.
+TEST(PageCellIsItsCharacter, ADrawingMakesTheCellAPicture) {
+  console::Frame page;
+  page.mode = DisplayMode::GraphicsPage;
+  page.pixels.assign(static_cast<std::size_t>(console::kPageRowBytes * console::kPageHeight), 0);
+  page.cells[console::CellIndex(3, 10)].code = 'A';
+  const console::GlyphRows& glyph = console::Glyph8x8('A');
+  for (int line = 0; line < console::kCellPixels; ++line) {
+    page.pixels[static_cast<std::size_t>((16 + line) * console::kPageRowBytes + 9)] =
+        glyph[static_cast<std::size_t>(line)];
+  }
+  EXPECT_TRUE(terminal::PageCellIsItsCharacter(page, 3, 10));
+  EXPECT_TRUE(terminal::PageCellIsItsCharacter(page, 3, 11));  // blank, and blank on the page
+  page.pixels[static_cast<std::size_t>(23 * console::kPageRowBytes + 9)] ^= 0x01;  // its corner
+  EXPECT_FALSE(terminal::PageCellIsItsCharacter(page, 3, 10));
+  page.pixels[static_cast<std::size_t>(16 * console::kPageRowBytes + 10)] = 0x80;
+  EXPECT_FALSE(terminal::PageCellIsItsCharacter(page, 3, 11));
+  EXPECT_TRUE(terminal::PageCellIsItsCharacter(console::Frame{}, 3, 10));  // the text screen
 }
 
 console::Frame FrameWith(std::vector<int> rows_with_text, int cursor_row) {

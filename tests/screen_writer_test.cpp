@@ -40,12 +40,36 @@ TerminalCodes AnsiCodes() {
   return codes;
 }
 
-// The terminal as the writer sees it: erasing paints in the current colours, and writing the last
-// column leaves the cursor there until the next character.
+// How a terminal treats the right edge and erasing.
+struct Kind {
+  const char* name;
+  bool pending_wrap;      // writing the last column leaves the cursor there until the next one
+  bool background_erase;  // erasing paints in the current colours, else in the default ones
+  std::string insert_blank, insert_start, insert_end, wrap_off, wrap_on;
+};
+
+const Kind kXterm{"xterm", true, true, "", "", "", "", ""};
+
+TerminalCodes CodesOf(const Kind& kind) {
+  TerminalCodes codes = AnsiCodes();
+  codes.pending_wrap = kind.pending_wrap;
+  codes.background_erase = kind.background_erase;
+  codes.insert_blank = kind.insert_blank;
+  codes.insert_start = kind.insert_start;
+  codes.insert_end = kind.insert_end;
+  codes.wrap_off = kind.wrap_off;
+  codes.wrap_on = kind.wrap_on;
+  return codes;
+}
+
+// A small ANSI terminal of the given kind.
 class ModelTerminal {
  public:
-  ModelTerminal(int rows, int columns)
-      : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows * columns)) {}
+  ModelTerminal(int rows, int columns, const Kind& kind = kXterm)
+      : rows_(rows),
+        columns_(columns),
+        cells_(static_cast<std::size_t>(rows * columns)),
+        kind_(kind) {}
 
   void Play(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -98,13 +122,28 @@ class ModelTerminal {
       column_ = 0;
       wrap_ = false;
     }
+    if (insert_) InsertBlanks(1);
     cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = {glyph, style_};
-    if (column_ + 1 == columns_) {
+    if (column_ + 1 < columns_) {
+      ++column_;
+    } else if (!autowrap_) {
+    } else if (kind_.pending_wrap) {
       wrap_ = true;
     } else {
-      ++column_;
+      ASSERT_LT(row_ + 1, rows_) << "the screen scrolled";
+      ++row_;
+      column_ = 0;
     }
   }
+
+  void InsertBlanks(int count) {
+    ShownCell* row = &cells_[static_cast<std::size_t>(row_ * columns_)];
+    for (int c = columns_ - 1; c >= column_; --c) {
+      row[c] = c - count >= column_ ? row[c - count] : ShownCell{U' ', Erased()};
+    }
+  }
+
+  CellStyle Erased() const { return kind_.background_erase ? style_ : CellStyle{}; }
 
   void Control(const std::string& params, char final) {
     std::vector<int> numbers{0};
@@ -128,16 +167,25 @@ class ModelTerminal {
         row_ = numbers[0] - 1;
         break;
       case 'J':
-        for (ShownCell& cell : cells_) cell = {U' ', style_};
+        for (ShownCell& cell : cells_) cell = {U' ', Erased()};
         break;
       case 'K':
         for (int c = column_; c < columns_; ++c) {
-          cells_[static_cast<std::size_t>(row_ * columns_ + c)] = {U' ', style_};
+          cells_[static_cast<std::size_t>(row_ * columns_ + c)] = {U' ', Erased()};
         }
+        break;
+      case '@':
+        InsertBlanks(std::max(numbers[0], 1));
         break;
       case 'h':
       case 'l':
-        cursor_shown_ = final == 'h';
+        if (params == "4") {
+          insert_ = final == 'h';
+        } else if (params == "?7") {
+          autowrap_ = final == 'h';
+        } else {
+          cursor_shown_ = final == 'h';
+        }
         break;
       case 'm':
         for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -159,7 +207,10 @@ class ModelTerminal {
   int row_ = 0, column_ = 0;
   bool wrap_ = false;
   bool cursor_shown_ = true;
+  bool insert_ = false;
+  bool autowrap_ = true;
   CellStyle style_;
+  Kind kind_;
 };
 
 constexpr CellStyle kNormal{248, 16, false, false};
@@ -181,9 +232,18 @@ void Write(Picture& picture, int row, int column, const std::u32string& text, Ce
   picture.cursor_column = column;
 }
 
+// Terminals differ at the right edge: some wait there for the next character (xterm), some wrap
+// at once (ansi, cygwin), which would scroll the screen at its bottom right cell; and without
+// background erase an erase paints in the terminal's own colours.
+const Kind kKinds[] = {
+    kXterm,
+    {"no background erase", true, false, "", "", "", "", ""},
+    {"wraps at once, inserts a blank", false, true, "\033[@", "", "", "", ""},
+    {"wraps at once, insert mode", false, false, "", "\033[4h", "\033[4l", "", ""},
+    {"wraps at once, wrap can be turned off", false, true, "", "", "", "\033[?7l", "\033[?7h"},
+};
+
 TEST(ScreenWriter, EachPictureIsShownExactly) {
-  ModelTerminal terminal(25, 80);
-  ScreenWriter writer(AnsiCodes());
   std::vector<Picture> pictures;
   Picture menu = Blank(25, 80);
   Write(menu, 0, 24, U"╔══════╗", kNormal);
@@ -193,19 +253,35 @@ TEST(ScreenWriter, EachPictureIsShownExactly) {
   Picture list = Blank(25, 80);
   Write(list, 3, 3, U"Inches", kHighlight);
   Write(list, 3, 44, U"Feet", kNormal);
-  Write(list, 24, 70, U"last row..", kNormal);  // up to the bottom right cell
+  Write(list, 24, 70, U"last row.Z", kNormal);  // up to the bottom right cell
   list.cursor_row = 3;
   list.cursor_column = 9;
   pictures.push_back(list);
   Picture moved = list;
   Write(moved, 3, 3, U"Inches", kNormal);
   Write(moved, 3, 44, U"Feet", kHighlight);
+  Write(moved, 24, 78, U"éY", kHighlight);  // the bottom right cell alone, in other colours
+  moved.cursor_row = 3;
+  moved.cursor_column = 9;
   pictures.push_back(moved);
+  // The last column written, and the cursor back a few columns on the same row.
+  Picture edge = moved;
+  Write(edge, 6, 76, U"abcd", kHighlight);
+  edge.cursor_row = 6;
+  edge.cursor_column = 77;
+  pictures.push_back(edge);
+  Write(edge, 6, 74, U"xy", kNormal);
+  edge.cursor_row = 6;
+  edge.cursor_column = 73;
+  pictures.push_back(edge);
   Picture plain = Blank(25, 80);  // no colours, attributes only
   for (ShownCell& cell : plain.cells) cell.style = CellStyle{};
   Write(plain, 10, 5, U"bold", CellStyle{-1, -1, true, false});
   Write(plain, 10, 9, U" reverse ", CellStyle{-1, -1, false, true});
   Write(plain, 11, 0, U"plain", CellStyle{});
+  Write(plain, 24, 79, U"!", CellStyle{-1, -1, false, true});
+  plain.cursor_row = 11;
+  plain.cursor_column = 5;
   plain.cursor_shown = false;
   pictures.push_back(plain);
   pictures.push_back(menu);
@@ -219,7 +295,8 @@ TEST(ScreenWriter, EachPictureIsShownExactly) {
   Picture edited = menu;
   for (int round = 0; round < 200; ++round) {
     for (int n = next(12); n > 0; --n) {
-      const std::size_t at = next(25 * 80);
+      // Now and then the bottom right cell, which is the hardest to reach.
+      const std::size_t at = next(10) == 0 ? 25 * 80 - 1 - next(2) : next(25 * 80);
       edited.cells[at] = {glyphs[next(7)], styles[next(4)]};
     }
     edited.cursor_row = static_cast<int>(next(25));
@@ -227,17 +304,60 @@ TEST(ScreenWriter, EachPictureIsShownExactly) {
     edited.cursor_shown = next(8) != 0;
     pictures.push_back(edited);
   }
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    SCOPED_TRACE("picture " + std::to_string(i));
-    terminal.Play(writer.Update(pictures[i], 80));
-    terminal.Expect(pictures[i]);
-    EXPECT_EQ(writer.Update(pictures[i], 80), "") << "an unchanged picture costs nothing";
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    ModelTerminal terminal(25, 80, kind);
+    ScreenWriter writer(CodesOf(kind));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      SCOPED_TRACE("picture " + std::to_string(i));
+      terminal.Play(writer.Update(pictures[i], 80));
+      terminal.Expect(pictures[i]);
+      EXPECT_EQ(writer.Update(pictures[i], 80), "") << "an unchanged picture costs nothing";
+      if (::testing::Test::HasFailure()) return;
+    }
+    // After the screen is lost (a return from the shell) the picture comes back whole.
+    writer.Forget();
+    ModelTerminal fresh(25, 80, kind);
+    fresh.Play(writer.Update(menu, 80));
+    fresh.Expect(menu);
   }
-  // After the screen is lost (a return from the shell) the picture comes back whole.
-  writer.Forget();
-  ModelTerminal fresh(25, 80);
-  fresh.Play(writer.Update(menu, 80));
-  fresh.Expect(menu);
+}
+
+// Where the blanks have the terminal's own colours, a terminal without background erase still
+// gets them by erasing, not as 2,000 blanks.
+TEST(ScreenWriter, DefaultBlanksAreErasedWithoutBackgroundErase) {
+  const Kind kind = kKinds[1];
+  ModelTerminal terminal(25, 80, kind);
+  ScreenWriter writer(CodesOf(kind));
+  Picture picture = Blank(25, 80);
+  for (ShownCell& cell : picture.cells) cell.style = CellStyle{};
+  Write(picture, 2, 10, U"Greek Alphabet", CellStyle{});
+  const std::string first = writer.Update(picture, 80);
+  terminal.Play(first);
+  terminal.Expect(picture);
+  EXPECT_LT(first.size(), 60U);
+  // A row cleared from its middle: one erase.
+  Write(picture, 2, 15, U"         ", CellStyle{});
+  picture.cursor_column = 15;
+  const std::string erased = writer.Update(picture, 80);
+  terminal.Play(erased);
+  terminal.Expect(picture);
+  EXPECT_NE(erased.find("\033[K"), std::string::npos);
+}
+
+TEST(ScreenWriter, PaddingIsDropped) {
+  struct Case {
+    const char* terminfo;
+    const char* sent;
+  };
+  for (const Case c : {Case{"\033[H\033[J$<50>", "\033[H\033[J"},
+                       Case{"\033[%i%p1%d;%p2%dH$<5>", "\033[%i%p1%d;%p2%dH"},
+                       Case{"\033[?5h$<100/>\033[?5l", "\033[?5h\033[?5l"},
+                       Case{"\033[K$<3*/>", "\033[K"}, Case{"\033[m\017$<2.5*>", "\033[m\017"},
+                       // Not padding: kept as it stands.
+                       Case{"$5 $<> $<x> $<3", "$5 $<> $<x> $<3"}}) {
+    EXPECT_EQ(terminal::WithoutPadding(c.terminfo), c.sent) << c.terminfo;
+  }
 }
 
 // The colours stay set from one picture to the next: a typed character costs itself.

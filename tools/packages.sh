@@ -16,10 +16,11 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev console-data
+BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev zlib1g-dev console-data
   console-setup-linux unifont libpng-dev libsdl2-dev libcurl4-openssl-dev nlohmann-json3-dev
   libpugixml-dev)
-TEST_PACKAGES=(libgtest-dev tmux clang-format clang-14 libclang-rt-14-dev console-data
+TEST_PACKAGES=(libgtest-dev libvterm-dev ncurses-term foot-terminfo tesseract-ocr tesseract-ocr-eng
+  kitty tmux clang-format clang-14 libclang-rt-14-dev console-data
   console-setup-linux unifont xvfb xauth libxtst-dev units openbox
   xterm mlterm rxvt-unicode xdotool x11-apps imagemagick strace python3 openssl)
 # The Debian packages (tools/build_deb.sh, debian/), and their checks (tests/install/package_check.sh,

@@ -35,6 +35,7 @@
 #include "console/screen.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
 
 namespace {
@@ -94,8 +95,15 @@ constexpr int kLetterRows = 12;
 
 // Where the terminal's text area starts in the shot: the offset at which the page's pixels,
 // scaled to the cells, match best. Returns the number of pixels that differ there.
+// Cells narrower than the page's show only the drawings as pictures, the rest as the terminal's
+// own text: there only the drawings' cells are compared pixel for pixel.
+bool Compared(const console::Frame& page, const Size& size, int cell_x, int cell_y) {
+  return size.cell_width >= console::kCellPixels ||
+         !terminal::PageCellIsItsCharacter(page, cell_y + 1, cell_x + 1);
+}
+
 long BestPlacement(const Gray& shot, const terminal::TwoColourImage& expected, const Size& size,
-                   int cursor_x, int cursor_y, int& left, int& top) {
+                   const console::Frame& page, int cursor_x, int cursor_y, int& left, int& top) {
   long best = -1;
   for (int dy = 0; dy + expected.height <= shot.height && dy <= 40; ++dy) {
     for (int dx = 0; dx + expected.width <= shot.width && dx <= 40; ++dx) {
@@ -103,6 +111,7 @@ long BestPlacement(const Gray& shot, const terminal::TwoColourImage& expected, c
       for (int y = 0; y < expected.height && (best < 0 || differing < best); ++y) {
         for (int x = 0; x < expected.width; ++x) {
           if (x / size.cell_width == cursor_x && y / size.cell_height == cursor_y) continue;
+          if (!Compared(page, size, x / size.cell_width, y / size.cell_height)) continue;
           const bool lit = shot.at(dx + x, dy + y) > 127;
           if (lit != (expected.pixels[static_cast<std::size_t>(y) * expected.width + x] != 0)) {
             ++differing;
@@ -144,9 +153,33 @@ int CheckPage(const Gray& shot, const Size& size, bool strokes_only, bool cursor
   const int cursor_y = page.cursor_row - 1;
   int left = 0;
   int top = 0;
-  const long differing = BestPlacement(shot, expected, size, cursor_x, cursor_y, left, top);
+  const long differing = BestPlacement(shot, expected, size, page, cursor_x, cursor_y, left, top);
   std::printf("text area at %d, %d; %ld of %zu pixels differ from the page\n", left, top, differing,
               expected.pixels.size());
+  // The cells left to the terminal's text: lit where the page has a character, dark elsewhere.
+  int wrong_text_cells = 0;
+  for (int row = 0; row < kPageRows; ++row) {
+    for (int column = 0; column < console::kColumns; ++column) {
+      if (Compared(page, size, column, row) || (row == cursor_y && column == cursor_x)) continue;
+      const std::uint8_t code = page.at(row + 1, column + 1).code;
+      const bool character = code != ' ' && code != 0 && code != 255;
+      int lit = 0;
+      for (int y = 0; y < size.cell_height; ++y) {
+        for (int x = 0; x < size.cell_width; ++x) {
+          lit +=
+              shot.at(left + column * size.cell_width + x, top + row * size.cell_height + y) > 127;
+        }
+      }
+      if ((lit > 0) != character) {
+        if (++wrong_text_cells <= 5) {
+          std::printf("text cell (row %d, column %d): %d lit pixels\n", row + 1, column + 1, lit);
+        }
+      }
+    }
+  }
+  if (size.cell_width < console::kCellPixels) {
+    std::printf("%d text cells wrong\n", wrong_text_cells);
+  }
   if (strokes_only) {
     // Letters read the same when every pixel row of them has the page's strokes.
     int wrong_rows = 0;
@@ -160,10 +193,18 @@ int CheckPage(const Gray& shot, const Size& size, bool strokes_only, bool cursor
                    (2 * in_cell + 1) * console::kCellPixels / (2 * size.cell_height));
       std::vector<bool> shown;
       std::vector<bool> drawn;
-      for (int x = 0; x < console::kColumns * size.cell_width; ++x) {
-        shown.push_back(shot.at(left + x, top + y) > 127);
+      // Cell by cell, each followed by a gap, so that strokes of neighbouring cells stay apart.
+      for (int column = 0; column < console::kColumns; ++column) {
+        if (!Compared(page, size, column, cell_row)) continue;
+        for (int x = 0; x < size.cell_width; ++x) {
+          shown.push_back(shot.at(left + column * size.cell_width + x, top + y) > 127);
+        }
+        shown.push_back(false);
+        for (int x = 0; x < console::kCellPixels; ++x) {
+          drawn.push_back(page.PixelAt(column * console::kCellPixels + x, source) != 0);
+        }
+        drawn.push_back(false);
       }
-      for (int x = 0; x < console::kPageWidth; ++x) drawn.push_back(page.PixelAt(x, source) != 0);
       if (Strokes(shown) != Strokes(drawn)) {
         std::printf("row %d: %d strokes, the page has %d\n", y, Strokes(shown), Strokes(drawn));
         ++wrong_rows;
@@ -181,7 +222,7 @@ int CheckPage(const Gray& shot, const Size& size, bool strokes_only, bool cursor
   }
   std::printf("cursor cell (row %d, column %d): %d lit pixels\n", page.cursor_row,
               page.cursor_column, lit);
-  return differing == 0 && (lit > 0 || !cursor_required) ? 0 : 1;
+  return differing == 0 && wrong_text_cells == 0 && (lit > 0 || !cursor_required) ? 0 : 1;
 }
 
 // The text area's top left: the terminal's border is as wide on every side, and a scroll bar,

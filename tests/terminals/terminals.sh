@@ -4,16 +4,18 @@
 # a given size running dorvantix, types keys through XTest, takes screenshots of the window and
 # reads them back with shot_check against the screen model. Installs what it needs first.
 # Usage: terminals.sh PATH-TO-DORVANTIX PATH-TO-SHOT_CHECK [CASE...] (all but the by-hand ones
-# when none is named)
+# when none is named); DORVANTIX_SNAP names dorvantix-snap, which makes the OCR's control picture
 # The screenshots stay in ./terminal-shots (PNG), to be looked at.
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 BIN=$(realpath "$1")
 CHECK=$(realpath "$2")
+SNAP=$(realpath "${DORVANTIX_SNAP:-$(dirname "$BIN")/../window/dorvantix-snap}")
 shift 2
 
 . "$top/tools/packages.sh"
-install_missing_packages xvfb xauth xterm mlterm rxvt-unicode xdotool x11-apps imagemagick ||
+install_missing_packages xvfb xauth xterm mlterm rxvt-unicode kitty libgl1-mesa-dri xdotool x11-apps imagemagick \
+  tesseract-ocr tesseract-ocr-eng xfonts-base ||
   { echo "FAIL setup: cannot install the terminals"; exit 1; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dorvantix-terminals.XXXXXX")
@@ -51,6 +53,10 @@ CASES=(
   "urxvt-default-colours| urxvt -geometry 80x25                      | -  | cursor"
   "mlterm-default-colours | mlterm -g 80x25                          | -  | cursor"
   "xterm-8-colours      | xterm -tn xterm -geometry 80x25            | i1 | highlight"
+  "kitty-80x25          | env LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o cursor_blink_interval=0 -o remember_window_size=no -o initial_window_width=80c -o initial_window_height=25c | a | page"
+  "kitty-80x24          | env LIBGL_ALWAYS_SOFTWARE=1 kitty --config NONE -o cursor_blink_interval=0 -o remember_window_size=no -o initial_window_width=80c -o initial_window_height=24c | a | page"
+  "xterm-vt340-80x25-read-6px | xterm -ti vt340 -fn 6x13 -geometry 80x25  | a  | read"
+  "xterm-vt340-80x25-read-8px | xterm -ti vt340 -fn 8x16 -geometry 80x25  | a  | read"
 )
 # Tried by hand only, when named on the command line: konsole needs many KDE packages, which the
 # test does not install, and it lays its window out differently on a busy machine.
@@ -95,6 +101,28 @@ same_as_menu() {
 }
 ended() { ! kill -0 "$terminal_pid" 2>/dev/null; }
 
+# How many of the page's 24 letter names OCR reads from a picture of it, white on black, enlarged
+# three times without smoothing.
+NAMES="alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho
+  sigma tau upsilon phi chi psi omega"
+names_read() {
+  convert "$1" -colorspace gray -negate -filter point -resize 300% -bordercolor white -border 20 \
+    "$WORK/ocr.png" && tesseract "$WORK/ocr.png" - --psm 6 >"$WORK/ocr.txt" 2>/dev/null || return 1
+  local read=0 name
+  for name in $NAMES; do
+    grep -Eqi "(^|[^a-z])$name([^a-z]|\$)" "$WORK/ocr.txt" && read=$((read + 1))
+  done
+  echo $read
+}
+# The control: the same OCR on the window edition's picture of the page.
+control_read() {
+  if [ -z "${control:-}" ]; then
+    (cd "$WORK" && "$SNAP" a "$WORK/control.png" "$WORK/control.txt" >/dev/null) || return 1
+    control=$(names_read "$WORK/control.png") || return 1
+  fi
+  echo "$control"
+}
+
 run_case() {
   local name=$1 command=$2 keys=$3 check=$4
   rm -f "$WORK/size" "$WORK/before.pgm"
@@ -125,14 +153,23 @@ run_case() {
     xdotool type --delay 200 "    "
     within 10 same_as_menu && xdotool type --delay 50 "$keys"
   fi
-  if ! within 10 shot_holds "$check" "$name"; then
+  local held=$check
+  [ "$check" = read ] && held=page
+  if ! within 10 shot_holds "$held" "$name"; then
     echo "FAIL $name ($(cat "$WORK/size")): $check"
     sed 's/^/    /' "$WORK/verdict"
     return 1
   fi
   echo "    $name: $(cat "$WORK/size") (rows, columns, pixels across and down)"
   sed 's/^/    /' "$WORK/verdict"
-  if [ "$check" = page ] || [ "$check" = page-letters ]; then
+  if [ "$check" = read ]; then
+    local read want
+    want=$(control_read) || { echo "FAIL $name: no control picture"; return 1; }
+    read=$(names_read "$SHOTS/$name.png") || { echo "FAIL $name: no OCR"; return 1; }
+    echo "    OCR reads $read of the 24 names (from the window's picture: $want)"
+    [ "$read" -ge "$want" ] || { echo "FAIL $name: fewer names read than from the window's picture"; return 1; }
+  fi
+  if [ "$check" = page ] || [ "$check" = page-letters ] || [ "$check" = read ]; then
     # Past the three text pages that follow, back at the main menu: no trace of the image.
     xdotool type --delay 200 "    "
     within 10 same_as_menu ||
@@ -148,8 +185,9 @@ for entry in "${entries[@]}"; do
   IFS='|' read -r name command keys check <<<"$entry"
   name=$(echo $name) keys=$(echo $keys) check=$(echo $check) command=$(echo $command)
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
-  if ! command -v "${command%% *}" >/dev/null; then
-    echo "skip $name: ${command%% *} is not installed"
+  program=$(for word in $command; do [ "$word" = env ] || [[ $word == *=* ]] || { echo "$word"; break; }; done)
+  if ! command -v "$program" >/dev/null; then
+    echo "skip $name: $program is not installed"
     continue
   fi
   if run_case "$name" "$command" "$keys" "$check"; then

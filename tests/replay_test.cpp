@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The program's own bytes, played on an independent terminal emulator (libvterm) for each of many
+// terminal types: the real program on a pseudo-terminal, walked through every screen with resizes,
+// and each settled screen compared cell by cell with the screen model (character, the colours the
+// type has, the cursor). libvterm answers the program's queries itself, as a terminal would.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "console/screen.hpp"
+#include "shell/run.hpp"
+#include "support/fakes.hpp"
+#include "terminal/layout.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using terminal::CellStyle;
+using terminal::ColourDepth;
+
+// The colours a terminal type has, as the program reads them from its terminfo entry.
+ColourDepth DepthOf(const std::string& type) {
+  FILE* answer = popen(("tput -T " + type + " colors").c_str(), "r");
+  int colours = -1;
+  if (answer != nullptr) {
+    if (std::fscanf(answer, "%d", &colours) != 1) colours = -1;
+    pclose(answer);
+  }
+  if (colours >= 256) return ColourDepth::TwoFiftySix;
+  if (colours >= 16) return ColourDepth::Sixteen;
+  if (colours >= 8) return ColourDepth::Eight;
+  return ColourDepth::None;
+}
+
+bool HasCapability(const std::string& type, const std::string& name) {
+  return std::system(("tput -T " + type + " " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// One step of the walk: the bytes the terminal sends, the key text the model gets.
+struct Key {
+  std::string sent;
+  console::KeyText model;
+};
+
+// The model's frame after the keys, the program run headless.
+console::Frame ModelAfter(const std::vector<Key>& keys) {
+  testing_support::ScriptedKeys script;
+  for (const Key& key : keys) script.Pause().Type(key.model);
+  testing_support::SoundLog sound;
+  testing_support::FrameLog frames;
+  console::Screen screen(script, sound, &frames);
+  try {
+    shell::Run(screen);
+  } catch (const testing_support::ScriptExhausted&) {
+  }
+  return frames.frames.empty() ? console::Frame{} : frames.frames.back();
+}
+
+bool ShowsMainMenu(const console::Frame& frame) {
+  return console::FrameText(frame).find("Your selection") != std::string::npos;
+}
+
+class Emulator {
+ public:
+  Emulator(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+      if (prop == VTERM_PROP_CURSORVISIBLE)
+        static_cast<Emulator*>(user)->cursor_shown_ = value->boolean;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+    vterm_output_set_callback(
+        vterm_,
+        [](const char* bytes, std::size_t length, void* user) {
+          static_cast<Emulator*>(user)->answers_.append(bytes, length);
+        },
+        this);
+  }
+  ~Emulator() { vterm_free(vterm_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void Play(const std::string& bytes) {
+    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    vterm_screen_flush_damage(screen_);
+  }
+  void Resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
+  std::string TakeAnswers() { return std::exchange(answers_, {}); }
+
+  VTermScreenCell CellAt(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+    return cell;
+  }
+  VTermPos Cursor() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+    return position;
+  }
+  bool CursorShown() const { return cursor_shown_; }
+
+ private:
+  VTerm* vterm_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+  std::string answers_;
+  bool cursor_shown_ = true;
+};
+
+// A colour of the emulator's cell against the style's colour index (-1: the terminal's own).
+bool SameColour(const VTermColor& shown, int wanted, bool foreground) {
+  if (wanted < 0) {
+    return foreground ? VTERM_COLOR_IS_DEFAULT_FG(&shown) : VTERM_COLOR_IS_DEFAULT_BG(&shown);
+  }
+  return VTERM_COLOR_IS_INDEXED(&shown) && shown.indexed.idx == wanted &&
+         !VTERM_COLOR_IS_DEFAULT_FG(&shown) && !VTERM_COLOR_IS_DEFAULT_BG(&shown);
+}
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+class ProgramOnPty {
+ public:
+  ProgramOnPty(const std::string& type, const std::filesystem::path& directory, int rows,
+               int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (chdir(directory.c_str()) != 0) _exit(127);
+      setenv("TERM", type.c_str(), 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      unsetenv("NO_COLOR");
+      unsetenv("COLORFGBG");
+      unsetenv("XTERM_VERSION");
+      execl(DORVANTIX_BINARY, "dorvantix", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~ProgramOnPty() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  ProgramOnPty(const ProgramOnPty&) = delete;
+  ProgramOnPty& operator=(const ProgramOnPty&) = delete;
+
+  // What the program wrote within timeout_ms, or empty.
+  std::string ReadSome(int timeout_ms) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, timeout_ms) <= 0) return {};
+    char buffer[65536];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+  }
+  void Send(const std::string& bytes) {
+    if (!bytes.empty()) {
+      ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+  }
+  void Resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+class Replay : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("dorvantix-replay-" + std::to_string(getpid()) + "-" + GetParam());
+    std::filesystem::create_directories(directory_);
+    std::filesystem::copy_file(DORVANTIX_CURRENCY_FILE, directory_ / "CURRENCY.DAT");
+    // The model reads the currency file from where it runs, as the program does.
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+  }
+
+  // The differences between what the emulator shows and the model's frame, as text; empty when
+  // there are none.
+  std::string Differences(const Emulator& emulator, const console::Frame& frame, int rows,
+                          int columns, ColourDepth depth) const {
+    std::ostringstream out;
+    int count = 0;
+    const int shown_rows = std::min(rows, console::kRows);
+    const int first = terminal::FirstVisibleRow(frame, shown_rows);
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const VTermScreenCell cell = emulator.CellAt(row, column);
+        const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+        char32_t wanted = U' ';
+        CellStyle style;
+        const bool inside = row < shown_rows && column < console::kColumns;
+        if (inside) {
+          const console::Cell& model = frame.at(first + row, column + 1);
+          const char32_t depicted = frame.DepictedAt(first + row, column + 1);
+          wanted = depicted != 0 ? depicted : console::GlyphOf(model.code);
+          style = terminal::StyleOf(model.foreground, model.background, depth, frame.mode);
+        }
+        std::string wrong;
+        if (glyph != wanted) wrong += " glyph '" + Utf8(glyph) + "' for '" + Utf8(wanted) + "'";
+        if (inside) {
+          if (!SameColour(cell.fg, style.foreground, true)) wrong += " foreground";
+          if (!SameColour(cell.bg, style.background, false)) wrong += " background";
+          if ((cell.attrs.bold != 0) != style.bold) wrong += " bold";
+          if ((cell.attrs.reverse != 0) != style.reverse) wrong += " reverse";
+        }
+        if (!wrong.empty() && ++count <= 12) {
+          out << "  row " << row + 1 << ", column " << column + 1 << ":" << wrong << "\n";
+        }
+      }
+    }
+    if (count > 12) out << "  ... " << count << " cells in all\n";
+    const VTermPos cursor = emulator.Cursor();
+    const int cursor_row = frame.cursor_row - first;
+    const int cursor_column = std::min(frame.cursor_column, console::kColumns) - 1;
+    if (cursor.row != cursor_row || cursor.col != cursor_column) {
+      out << "  cursor at row " << cursor.row + 1 << ", column " << cursor.col + 1 << " for "
+          << cursor_row + 1 << ", " << cursor_column + 1 << "\n";
+    }
+    if (!emulator.CursorShown()) out << "  the cursor is hidden\n";
+    return out.str();
+  }
+
+  std::filesystem::path directory_;
+  std::filesystem::path previous_;
+};
+
+const Key kSpace{" ", " "};
+const Key kEnter{"\r", "\r"};
+const Key kEscape{"\033", "\033"};
+const Key kRight{"\033[C", std::string("\0M", 2)};
+const Key kDown{"\033[B", std::string("\0P", 2)};
+
+std::vector<Key> Keys(const std::string& text) {
+  std::vector<Key> keys;
+  for (const char c : text) keys.push_back({std::string(1, c), std::string(1, c)});
+  return keys;
+}
+
+// A step of the walk: keys, then a new terminal size if rows > 0.
+struct Step {
+  std::vector<Key> keys;
+  int rows = 0;
+  int columns = 0;
+  bool back_to_menu = true;  // followed by blanks until the model shows the main menu again
+};
+
+TEST_P(Replay, EverySettledScreenIsTheModels) {
+  const std::string type = GetParam();
+  const ColourDepth depth = DepthOf(type);
+  int rows = 25;
+  int columns = 80;
+  Emulator emulator(rows, columns);
+  ProgramOnPty program(type, directory_, rows, columns);
+
+  // Reads and plays the program's bytes until it has been quiet a while, answering as the
+  // emulator does. Returns all bytes read.
+  auto last_output = Clock::now();
+  const auto settle = [&](int quiet_ms) {
+    std::string all;
+    for (;;) {
+      std::string bytes = program.ReadSome(quiet_ms);
+      if (bytes.empty()) return all;
+      last_output = Clock::now();
+      emulator.Play(bytes);
+      all += bytes;
+      program.Send(emulator.TakeAnswers());
+    }
+  };
+  std::vector<Key> typed;
+  // Listings take the keys typed within a while after a pause ended as typed during the page
+  // that follows: the keys come well after the program's last output, as the model has them,
+  // however busy the machine.
+  const auto type_key = [&](const Key& key) {
+    std::this_thread::sleep_until(last_output + std::chrono::milliseconds(650));
+    typed.push_back(key);
+    program.Send(key.sent);
+  };
+  const auto check = [&](const std::string& where) {
+    settle(150);
+    const console::Frame frame = ModelAfter(typed);
+    std::string differences = Differences(emulator, frame, rows, columns, depth);
+    // A slow machine may still be drawing: the screen is given a while longer before it counts.
+    for (const auto until = Clock::now() + std::chrono::seconds(5);
+         !differences.empty() && Clock::now() < until;) {
+      settle(500);
+      differences = Differences(emulator, frame, rows, columns, depth);
+    }
+    EXPECT_EQ(differences, "") << "after " << where << " at " << columns << " x " << rows << ":\n"
+                               << console::FrameText(frame);
+    return differences.empty();
+  };
+
+  ASSERT_TRUE(check("start-up"));
+  std::vector<Step> walk;
+  for (const char screen : std::string("abcdefg")) walk.push_back({Keys(std::string(1, screen))});
+  walk[0].rows = 24;  // the Greek page on 24 rows, then all the rest
+  walk[0].columns = 80;
+  walk[3].rows = 30;
+  walk[3].columns = 100;
+  walk.push_back({Keys("i1")});
+  walk.back().back_to_menu = false;
+  walk.push_back({{kRight, kEnter, kDown, kDown, kEnter}, 0, 0, false});
+  walk.push_back({Keys("10\r "), 25, 80, false});
+  walk.push_back({Keys("74"), 0, 0, false});
+  walk.push_back({Keys("9\r-1\r"), 0, 0, false});  // the currency list's next page, then out
+  walk.push_back({Keys("h\r-1\r"), 0, 0, false});
+  for (const Step& step : walk) {
+    for (const Key& key : step.keys) {
+      type_key(key);
+      ASSERT_TRUE(check("the keys so far")) << typed.size() << " keys typed";
+    }
+    for (int blanks = 0; step.back_to_menu && !ShowsMainMenu(ModelAfter(typed)) && blanks < 40;
+         ++blanks) {
+      type_key(kSpace);
+      ASSERT_TRUE(check("a blank")) << typed.size() << " keys typed";
+    }
+    if (step.rows > 0) {
+      rows = step.rows;
+      columns = step.columns;
+      emulator.Resize(rows, columns);
+      program.Resize(rows, columns);
+      ASSERT_TRUE(check("a resize"));
+    }
+  }
+  program.Send("j");
+  settle(150);
+  program.Send("y");
+  const std::string end = settle(300);
+  EXPECT_EQ(program.Wait(), 0);
+  // With an alternate screen the shell's screen is as it was, nothing of the program's on it;
+  // without one the last screen stays, and no padding is left on it as text.
+  const bool alternate = HasCapability(type, "smcup");
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const VTermScreenCell cell = emulator.CellAt(row, column);
+      const bool blank = cell.chars[0] == 0 || cell.chars[0] == U' ';
+      ASSERT_TRUE(blank || (!alternate && cell.chars[0] != U'$'))
+          << "the shell's screen holds '" << Utf8(cell.chars[0]) << "' at row " << row + 1
+          << ", column " << column + 1;
+    }
+  }
+  if (type == "xterm-256color") {
+    // The cursor's shape and colour are put back (Se, Cr).
+    EXPECT_NE(end.find("\033[2 q"), std::string::npos);
+    EXPECT_NE(end.find("\033]112\007"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, Replay,
+                         ::testing::Values("xterm-256color", "xterm", "xterm-16color", "screen",
+                                           "screen-256color", "tmux-256color", "linux", "vt100",
+                                           "vt220", "ansi", "cygwin", "rxvt", "putty", "konsole",
+                                           "st-256color", "alacritty", "foot", "xterm-kitty",
+                                           "ms-terminal"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
