@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -199,6 +200,18 @@ class ProgramOnPty {
     size.ws_col = static_cast<unsigned short>(columns);
     ioctl(master_, TIOCSWINSZ, &size);
   }
+  // True when the program waits for a key with no deadline, as it does at every prompt, menu and
+  // pause: blocked in poll without a timeout. Where that cannot be read, nothing says so.
+  bool WaitsForAKey() const {
+#if defined(__x86_64__)
+    std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
+    std::string number, fds, count, timeout;
+    syscall >> number >> fds >> count >> timeout;
+    return number == "7" && timeout == "0xffffffff";  // poll(fds, count, -1)
+#else
+    return false;
+#endif
+  }
   int Wait() {
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -320,17 +333,30 @@ TEST_P(Replay, EverySettledScreenIsTheModels) {
       program.Send(emulator.TakeAnswers());
     }
   };
-  std::vector<Key> typed;
-  // Listings take the keys typed within a while after a pause ended as typed during the page
-  // that follows: the keys come well after the program's last output, as the model has them,
-  // however busy the machine.
-  const auto type_key = [&](const Key& key) {
+  // Plays the program's bytes until it waits for a key with no deadline: a listing's page has
+  // printed to its pause, a prompt has dropped the keys typed ahead. Where that cannot be seen,
+  // until it has been quiet well past the time a listing takes to print its page.
+  const auto settle_until_waiting = [&] {
+    for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+      settle(10);
+      if (program.WaitsForAKey()) {
+        settle(0);
+        return;
+      }
+    }
+    settle(150);
     std::this_thread::sleep_until(last_output + std::chrono::milliseconds(650));
+  };
+  std::vector<Key> typed;
+  // The keys come when the program waits for them, as the model has them, however busy the
+  // machine.
+  const auto type_key = [&](const Key& key) {
+    settle_until_waiting();
     typed.push_back(key);
     program.Send(key.sent);
   };
   const auto check = [&](const std::string& where) {
-    settle(150);
+    settle_until_waiting();
     const console::Frame frame = ModelAfter(typed);
     std::string differences = Differences(emulator, frame, rows, columns, depth);
     // A slow machine may still be drawing: the screen is given a while longer before it counts.
