@@ -3,7 +3,6 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -34,7 +33,9 @@
 #include "terminal/kitty_image.hpp"
 #include "terminal/layout.hpp"
 #include "terminal/screen_writer.hpp"
+#include "terminal/signals.hpp"
 #include "terminal/sixel_image.hpp"
+#include "terminal/terminfo.hpp"
 
 namespace terminal {
 namespace {
@@ -42,191 +43,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kInputClosedStatus = 1;
-constexpr Millis kDefaultEscapeDelay{25};
 using console::kTypeAheadPause;
 // How long the end of a run waits for an answer the terminal still owes.
 constexpr Millis kLastAnswerWait{200};
 constexpr int kMinimumRows = console::kRows - 1;
 using console::kTicksPerSecond;
 
-// How a terminal can sound the speaker's tone, if at all.
-enum class ToneKind { None, LinuxConsole, NoteSequence };
-
-ToneKind ToneKindOfTerminal() {
-  const char* type = std::getenv("TERM");
-  if (type != nullptr && std::strncmp(type, "linux", 5) == 0) return ToneKind::LinuxConsole;
-  if (std::getenv("XTERM_VERSION") != nullptr) return ToneKind::NoteSequence;
-  return ToneKind::None;
-}
-
-// Signals reach the one thread through a pipe that every wait watches.
-int g_signal_pipe[2] = {-1, -1};
-
-void OnSignal(int number) {
-  const int saved = errno;
-  const auto byte = static_cast<unsigned char>(number);
-  [[maybe_unused]] const ssize_t written = write(g_signal_pipe[1], &byte, 1);
-  errno = saved;
-}
-
-// What a crash needs to give the user a usable terminal back: only async-signal-safe calls.
-termios g_shell_modes{};
-bool g_have_shell_modes = false;
-std::array<char, 256> g_restore_sequence{};
-std::size_t g_restore_length = 0;
-
-void OnCrash(int number) {
-  if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
-  [[maybe_unused]] const ssize_t written =
-      write(STDOUT_FILENO, g_restore_sequence.data(), g_restore_length);
-  signal(number, SIG_DFL);
-  raise(number);
-}
-
-void SetHandler(int number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(number, &action, nullptr);
-}
-
-constexpr std::array kHandledSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
 Millis Now() {
   return std::chrono::duration_cast<Millis>(Clock::now().time_since_epoch());
-}
-
-Millis EscapeDelayFromEnvironment() {
-  // A user's own ESCDELAY (milliseconds, as curses reads it) is respected.
-  const char* text = std::getenv("ESCDELAY");
-  if (text == nullptr || *text == '\0') return kDefaultEscapeDelay;
-  long value = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return kDefaultEscapeDelay;
-    value = std::min(value * 10 + (*p - '0'), 60000L);
-  }
-  return Millis{value};
-}
-
-// A terminal that cannot move its cursor (dumb, a printing terminal) cannot show a screen.
-bool CanAddressCursor() {
-  int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
-  const char* move = tigetstr(const_cast<char*>("cup"));
-  const bool can = move != nullptr && move != reinterpret_cast<char*>(-1);
-  del_curterm(cur_term);
-  return can;
-}
-
-bool NoColourRequested() {
-  const char* text = std::getenv("NO_COLOR");
-  return text != nullptr && *text != '\0';
-}
-
-// A terminfo string capability, or nullptr when the terminal lacks it.
-const char* Capability(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
-  return value;
-}
-
-// Every capability string the program sends goes out without padding (see WithoutPadding).
-std::string CapabilityText(const char* name) {
-  const char* value = Capability(name);
-  return value != nullptr ? WithoutPadding(value) : "";
-}
-
-std::string WithNumbers(const char* capability, int first, int second = 0) {
-  const char* text = capability != nullptr ? tiparm(capability, first, second) : nullptr;
-  return text != nullptr ? WithoutPadding(text) : "";
-}
-
-// The capability with numbers put in, as a function; empty when the terminal lacks it.
-std::function<std::string(int)> WithNumber(const char* name) {
-  const char* value = Capability(name);
-  if (value == nullptr) return {};
-  return [value](int number) { return WithNumbers(value, number); };
-}
-
-// The PC's cursor: a blinking underline, in the light grey of the text it stands in.
-constexpr int kBlinkingUnderline = 3;
-constexpr const char* kCursorColour = "rgb:aa/aa/aa";
-
-// How the program's cursor is set on this terminal and put back, where the terminal allows both.
-struct CursorLook {
-  std::string shape_on, shape_off, colour_on, colour_off;
-};
-
-// A setting of the terminal's own that the program may change only where terminfo also says how
-// to put it back: the texts that set it to the value and reset it, or false.
-template <typename Value>
-bool SetAndReset(const char* set_name, const char* reset_name, Value value, std::string& set,
-                 std::string& reset) {
-  const char* setting = Capability(set_name);
-  const char* resetting = Capability(reset_name);
-  if (setting == nullptr || resetting == nullptr) return false;
-  const char* text = tiparm(setting, value);
-  set = text != nullptr ? WithoutPadding(text) : "";
-  reset = WithoutPadding(resetting);
-  return true;
-}
-
-CursorLook CursorLookOfTerminal() {
-  CursorLook look;
-  SetAndReset("Ss", "Se", kBlinkingUnderline, look.shape_on, look.shape_off);
-  // The terminal's cursor colour is often its default foreground, which may be the black of
-  // the cells under it: a colour of its own keeps the cursor in sight.
-  if (SetAndReset("Cs", "Cr", kCursorColour, look.colour_on, look.colour_off)) return look;
-  // rxvt has no reset of the cursor colour, but names its default foreground, which its
-  // cursor takes, in COLORFGBG ("0;default;15"); that colour is put back by its number.
-  const char* type = std::getenv("TERM");
-  const char* colours = std::getenv("COLORFGBG");
-  if (type != nullptr && std::strncmp(type, "rxvt", 4) == 0 && colours != nullptr) {
-    int foreground = -1;
-    if (colours[0] >= '0' && colours[0] <= '9') {
-      foreground = colours[0] - '0';
-      if (colours[1] >= '0' && colours[1] <= '9') foreground = foreground * 10 + colours[1] - '0';
-      const std::size_t digits = foreground >= 10 ? 2 : 1;
-      if (colours[digits] != ';' && colours[digits] != '\0') foreground = -1;
-    }
-    if (foreground >= 0 && foreground <= 15) {
-      look.colour_on = std::string("\033]12;") + kCursorColour + "\007";
-      look.colour_off = "\033]12;" + std::to_string(foreground) + "\007";
-    }
-  }
-  return look;
-}
-
-TerminalCodes CodesOfTerminal(const CursorLook& look) {
-  TerminalCodes codes;
-  const char* move = Capability("cup");
-  codes.move_to = [move](int row, int column) { return WithNumbers(move, row, column); };
-  codes.column_to = WithNumber("hpa");
-  codes.row_to = WithNumber("vpa");
-  codes.foreground = WithNumber("setaf");
-  codes.background = WithNumber("setab");
-  codes.clear = CapabilityText("clear");
-  codes.clear_to_end_of_line = CapabilityText("el");
-  codes.line_start = CapabilityText("cr");
-  codes.one_left = CapabilityText("cub1");
-  codes.normal = CapabilityText("sgr0");
-  codes.bold = CapabilityText("bold");
-  codes.reverse = CapabilityText("rev");
-  // Showing the cursor may set its blinking too (xterm's cnorm stops it): the shape comes after.
-  codes.show_cursor = CapabilityText("cnorm") + look.shape_on;
-  codes.hide_cursor = CapabilityText("civis");
-  codes.insert_blank = CapabilityText("ich1");
-  if (codes.insert_blank.empty()) codes.insert_blank = WithNumbers(Capability("ich"), 1);
-  codes.insert_start = CapabilityText("smir");
-  codes.insert_end = CapabilityText("rmir");
-  codes.wrap_off = CapabilityText("rmam");
-  codes.wrap_on = CapabilityText("smam");
-  codes.background_erase = tigetflag(const_cast<char*>("bce")) > 0;
-  codes.pending_wrap =
-      tigetflag(const_cast<char*>("xenl")) > 0 || tigetflag(const_cast<char*>("am")) <= 0;
-  return codes;
 }
 
 class TerminalConsole final : public console::KeySource,
@@ -280,7 +104,7 @@ class TerminalConsole final : public console::KeySource,
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
   ToneKind tone_ = ToneKind::None;
-  KeyDecoder decoder_{false, kDefaultEscapeDelay};
+  KeyDecoder decoder_{false, EscapeDelayFromEnvironment()};
   std::array<char32_t, 256> glyphs_{};
   CursorLook cursor_look_;
   ScreenWriter writer_;
@@ -304,22 +128,14 @@ bool TerminalConsole::Open(std::string& error) {
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-  if (pipe2(g_signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = std::string("cannot set up signal handling: ") + std::strerror(errno);
-    return false;
-  }
-  g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
-  // Installed before curses starts, so that curses keeps its own handlers out.
-  for (int number : kHandledSignals) SetHandler(number, OnSignal);
+  if (!CatchSignals(error)) return false;
 
   const char* type = std::getenv("TERM");
   curses_ = CanAddressCursor() ? newterm(nullptr, stdout, stdin) : nullptr;
   if (curses_ == nullptr) {
     error = std::string("cannot use the terminal type '") + (type != nullptr ? type : "") +
             "': set TERM to a type this system knows";
-    for (int number : kHandledSignals) SetHandler(number, SIG_DFL);
-    close(g_signal_pipe[0]);
-    close(g_signal_pipe[1]);
+    ReleaseSignals();
     return false;
   }
   open_ = true;
@@ -343,10 +159,7 @@ bool TerminalConsole::Open(std::string& error) {
 
   cursor_look_ = CursorLookOfTerminal();
   writer_ = ScreenWriter(CodesOfTerminal(cursor_look_));
-  const std::string restore = RestoreSequence() + CapabilityText("rmcup");
-  g_restore_length = std::min(restore.size(), g_restore_sequence.size());
-  std::memcpy(g_restore_sequence.data(), restore.data(), g_restore_length);
-  for (int number : kCrashSignals) SetHandler(number, OnCrash);
+  RestoreOnCrash(RestoreSequence() + CapabilityText("rmcup"));
 
   if (!NoColourRequested() && has_colors()) {
     start_color();
@@ -416,34 +229,25 @@ void TerminalConsole::Close() {
   endwin();
   delscreen(curses_);
   curses_ = nullptr;
-  for (int number : kHandledSignals) SetHandler(number, SIG_DFL);
-  for (int number : kCrashSignals) SetHandler(number, SIG_DFL);
-  close(g_signal_pipe[0]);
-  close(g_signal_pipe[1]);
-  g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  ReleaseSignals();
 }
 
 void TerminalConsole::HandleSignals() {
-  unsigned char buffer[64];
   int end_status = 0;
   bool resized = false;
-  for (;;) {
-    const ssize_t n = read(g_signal_pipe[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
-      switch (buffer[i]) {
-        case SIGWINCH:
-        case SIGCONT:
-          resized = true;
-          break;
-        case SIGTSTP:
-          Suspend();
-          resized = true;
-          break;
-        default:
-          end_status = 128 + buffer[i];
-          break;
-      }
+  for (const int number : CaughtSignals()) {
+    switch (number) {
+      case SIGWINCH:
+      case SIGCONT:
+        resized = true;
+        break;
+      case SIGTSTP:
+        Suspend();
+        resized = true;
+        break;
+      default:
+        end_status = 128 + number;
+        break;
     }
   }
   if (end_status != 0) throw console::Ended{end_status};
@@ -454,11 +258,9 @@ void TerminalConsole::Suspend() {
   if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   WriteRaw(RestoreSequence());
   endwin();
-  SetHandler(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
+  StopHere();
   // Here the shell's fg has continued the program: curses takes the terminal again, and the
   // cursor its look.
-  SetHandler(SIGTSTP, OnSignal);
   doupdate();
   WriteRaw(cursor_look_.colour_on);
   writer_.Forget();
@@ -512,7 +314,7 @@ std::optional<console::KeyText> TerminalConsole::NextKey() {
 void TerminalConsole::AwaitInput(std::optional<Millis> until) {
   int timeout = -1;
   if (until) timeout = static_cast<int>(std::clamp<long>((*until - Now()).count() + 1, 0, 60000));
-  std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}}};
+  std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {SignalPipe(), POLLIN, 0}}};
   const int ready = poll(waits.data(), waits.size(), timeout);
   if (ready < 0) {
     if (errno == EINTR) return;
@@ -562,7 +364,7 @@ void TerminalConsole::RestUntil(console::Millis deadline) {
 void TerminalConsole::DiscardTypeAhead() {
   const Millis until = Now() + kTypeAheadPause;
   for (Millis now = Now(); now < until; now = Now()) {
-    pollfd signals{g_signal_pipe[0], POLLIN, 0};
+    pollfd signals{SignalPipe(), POLLIN, 0};
     poll(&signals, 1, static_cast<int>((until - now).count()));
     HandleSignals();
   }

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "terminal/terminfo.hpp"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace terminal {
+namespace {
+
+constexpr Millis kDefaultEscapeDelay{25};
+// The PC's cursor: a blinking underline, in the light grey of the text it stands in.
+constexpr int kBlinkingUnderline = 3;
+constexpr const char* kCursorColour = "rgb:aa/aa/aa";
+
+// The capability with numbers put in, as a function; empty when the terminal lacks it.
+std::function<std::string(int)> WithNumber(const char* name) {
+  const char* value = Capability(name);
+  if (value == nullptr) return {};
+  return [value](int number) { return WithNumbers(value, number); };
+}
+
+// A setting of the terminal's own that the program may change only where terminfo also says how
+// to put it back: the texts that set it to the value and reset it, or false.
+template <typename Value>
+bool SetAndReset(const char* set_name, const char* reset_name, Value value, std::string& set,
+                 std::string& reset) {
+  const char* setting = Capability(set_name);
+  const char* resetting = Capability(reset_name);
+  if (setting == nullptr || resetting == nullptr) return false;
+  const char* text = tiparm(setting, value);
+  set = text != nullptr ? WithoutPadding(text) : "";
+  reset = WithoutPadding(resetting);
+  return true;
+}
+
+}  // namespace
+
+bool CanAddressCursor() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  const char* move = tigetstr(const_cast<char*>("cup"));
+  const bool can = move != nullptr && move != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  return can;
+}
+
+bool NoColourRequested() {
+  const char* text = std::getenv("NO_COLOR");
+  return text != nullptr && *text != '\0';
+}
+
+const char* Capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+std::string CapabilityText(const char* name) {
+  const char* value = Capability(name);
+  return value != nullptr ? WithoutPadding(value) : "";
+}
+
+std::string WithNumbers(const char* capability, int first, int second) {
+  const char* text = capability != nullptr ? tiparm(capability, first, second) : nullptr;
+  return text != nullptr ? WithoutPadding(text) : "";
+}
+
+CursorLook CursorLookOfTerminal() {
+  CursorLook look;
+  SetAndReset("Ss", "Se", kBlinkingUnderline, look.shape_on, look.shape_off);
+  // The terminal's cursor colour is often its default foreground, which may be the black of
+  // the cells under it: a colour of its own keeps the cursor in sight.
+  if (SetAndReset("Cs", "Cr", kCursorColour, look.colour_on, look.colour_off)) return look;
+  // rxvt has no reset of the cursor colour, but names its default foreground, which its
+  // cursor takes, in COLORFGBG ("0;default;15"); that colour is put back by its number.
+  const char* type = std::getenv("TERM");
+  const char* colours = std::getenv("COLORFGBG");
+  if (type != nullptr && std::strncmp(type, "rxvt", 4) == 0 && colours != nullptr) {
+    int foreground = -1;
+    if (colours[0] >= '0' && colours[0] <= '9') {
+      foreground = colours[0] - '0';
+      if (colours[1] >= '0' && colours[1] <= '9') foreground = foreground * 10 + colours[1] - '0';
+      const std::size_t digits = foreground >= 10 ? 2 : 1;
+      if (colours[digits] != ';' && colours[digits] != '\0') foreground = -1;
+    }
+    if (foreground >= 0 && foreground <= 15) {
+      look.colour_on = std::string("\033]12;") + kCursorColour + "\007";
+      look.colour_off = "\033]12;" + std::to_string(foreground) + "\007";
+    }
+  }
+  return look;
+}
+
+TerminalCodes CodesOfTerminal(const CursorLook& look) {
+  TerminalCodes codes;
+  const char* move = Capability("cup");
+  codes.move_to = [move](int row, int column) { return WithNumbers(move, row, column); };
+  codes.column_to = WithNumber("hpa");
+  codes.row_to = WithNumber("vpa");
+  codes.foreground = WithNumber("setaf");
+  codes.background = WithNumber("setab");
+  codes.clear = CapabilityText("clear");
+  codes.clear_to_end_of_line = CapabilityText("el");
+  codes.line_start = CapabilityText("cr");
+  codes.one_left = CapabilityText("cub1");
+  codes.normal = CapabilityText("sgr0");
+  codes.bold = CapabilityText("bold");
+  codes.reverse = CapabilityText("rev");
+  // Showing the cursor may set its blinking too (xterm's cnorm stops it): the shape comes after.
+  codes.show_cursor = CapabilityText("cnorm") + look.shape_on;
+  codes.hide_cursor = CapabilityText("civis");
+  codes.insert_blank = CapabilityText("ich1");
+  if (codes.insert_blank.empty()) codes.insert_blank = WithNumbers(Capability("ich"), 1);
+  codes.insert_start = CapabilityText("smir");
+  codes.insert_end = CapabilityText("rmir");
+  codes.wrap_off = CapabilityText("rmam");
+  codes.wrap_on = CapabilityText("smam");
+  codes.background_erase = tigetflag(const_cast<char*>("bce")) > 0;
+  codes.pending_wrap =
+      tigetflag(const_cast<char*>("xenl")) > 0 || tigetflag(const_cast<char*>("am")) <= 0;
+  return codes;
+}
+
+Millis EscapeDelayFromEnvironment() {
+  // A user's own ESCDELAY (milliseconds, as curses reads it) is respected.
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kDefaultEscapeDelay;
+  long value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kDefaultEscapeDelay;
+    value = std::min(value * 10 + (*p - '0'), 60000L);
+  }
+  return Millis{value};
+}
+
+ToneKind ToneKindOfTerminal() {
+  const char* type = std::getenv("TERM");
+  if (type != nullptr && std::strncmp(type, "linux", 5) == 0) return ToneKind::LinuxConsole;
+  if (std::getenv("XTERM_VERSION") != nullptr) return ToneKind::NoteSequence;
+  return ToneKind::None;
+}
+
+}  // namespace terminal
