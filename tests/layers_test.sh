@@ -31,6 +31,7 @@ plants=(
   "console/screen.cpp:boxes/boxes.hpp"
   "boxes/boxes.cpp:shell/run.hpp"
   "bench/pty_bench.cpp:terminal/terminal.hpp"
+  "shell/run.cpp:terminal/terminal.hpp"
   "extra/new_room.cpp:console/screen.hpp"
 )
 for plant in "${plants[@]}"; do

@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Holds the folders to their layers, from the bottom up:
 #   console/                      the model: includes nothing of ours but itself
-#   terminal/                     the terminal front end: the model only
+#   terminal/                     the terminal edition: the model, and for its main the shell's loop
+#                                 and command line
 #   boxes/                        the framed boxes and pauses every screen draws: the model only
 #   reference/ conversions/       the screens: the model, the boxes and, of the shell, only the
 #   currency/                     screens' names (the currency screens also the conversions, whose
 #                                 entry screen and current lists they share)
-#   shell/                        the screen loop, the main menu, the command line and the terminal
-#                                 edition's main: the screens and the terminal front end
+#   shell/                        the screen loop, the main menu, the command line: the screens
 #   picture/                      the pixel picture of a frame, PNG files, the icon: the model and
 #                                 the boxes (the icon is the main menu's title box)
 #   snap/ window/ web/            the pixel editions: the model, the shell's loop and command line,
@@ -28,11 +28,11 @@ screen_base="console boxes shell/next.hpp"
 # folder: what its files may include besides its own, each a folder or one file
 declare -A allowed=(
   [console]=""
-  [terminal]="console"
+  [terminal]="console shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"
   [reference]="$screen_base"
   [conversions]="$screen_base"
   [currency]="$screen_base conversions"
-  [shell]="console boxes terminal reference conversions currency"
+  [shell]="console boxes reference conversions currency"
   [picture]="console boxes"
   [snap]="console picture shell/run.hpp shell/command_line.hpp"
   [window]="console picture shell/run.hpp shell/command_line.hpp currency/currency_path.hpp"

@@ -5,7 +5,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target=dorvantix
-folder=shell
+folder=terminal
 if [ "${1:-}" = --window ]; then
   target=dorvantix-window
   folder=window

@@ -8,7 +8,7 @@
 # Usage: installed_roads.sh BUILD-DIRECTORY
 build=$(realpath "$1")
 # shellcheck source=tests/e2e/lib.sh
-. "$(dirname "$0")/../e2e/lib.sh" "$build/shell/dorvantix"
+. "$(dirname "$0")/../e2e/lib.sh" "$build/terminal/dorvantix"
 
 ROOT=$WORK/root
 DESTDIR=$ROOT cmake --install "$build" --prefix /usr >"$WORK/install.log" 2>&1 || {
