@@ -15,9 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.hpp"
+
 namespace terminal {
 
-using KeyText = std::string;
+using console::KeyText;
 using Millis = std::chrono::milliseconds;
 
 // How long the rest of a sequence cut short may still come and be recognised as such.
