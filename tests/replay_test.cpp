@@ -191,14 +191,25 @@ class ProgramOnPty {
   }
   void Send(const std::string& bytes) {
     if (!bytes.empty()) {
+      switches_at_send_ = Switches();
       ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
   }
   void Resize(int rows, int columns) {
+    switches_at_send_ = Switches();
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     ioctl(master_, TIOCSWINSZ, &size);
+  }
+  // How often the program has blocked so far (voluntary context switches).
+  long Switches() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    }
+    return -1;
   }
   // True when the program waits for a key with no deadline, as it does at every prompt, menu and
   // pause: blocked in poll without a timeout. Where that cannot be read, nothing says so.
@@ -207,7 +218,9 @@ class ProgramOnPty {
     std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
     std::string number, fds, count, timeout;
     syscall >> number >> fds >> count >> timeout;
-    return number == "7" && timeout == "0xffffffff";  // poll(fds, count, -1)
+    // Blocked anew since the last bytes were sent: not still in the wait they will end.
+    return number == "7" && timeout == "0xffffffff" &&
+           Switches() > switches_at_send_;  // poll(fds, count, -1)
 #else
     return false;
 #endif
@@ -222,6 +235,7 @@ class ProgramOnPty {
  private:
   int master_ = -1;
   pid_t pid_ = -1;
+  long switches_at_send_ = -1;
   bool reaped_ = false;
 };
 
