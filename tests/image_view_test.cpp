@@ -13,13 +13,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "console/screen.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "support/waiting_program.hpp"
 #include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
 
@@ -70,8 +70,8 @@ class ProgramOnPty {
   // Reads until the program waits for a key with no deadline (blocked in poll without a timeout)
   // and all it wrote is read; where that cannot be seen, until nothing more comes for a while.
   void ReadUntilQuiet() {
-#if defined(__x86_64__)
-    for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    for (const auto until = Clock::now() + std::chrono::seconds(10);
+         testing_support::kSeesWaits && Clock::now() < until;) {
       while (ReadSome(10)) {
       }
       if (WaitsForAKey()) {
@@ -80,12 +80,11 @@ class ProgramOnPty {
         return;
       }
     }
-#endif
     while (ReadSome(300)) {
     }
   }
   void Send(const std::string& bytes) {
-    switches_at_send_ = Switches();
+    switches_at_send_ = testing_support::TimesBlocked(pid_);
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   int Wait() {
@@ -94,29 +93,10 @@ class ProgramOnPty {
     reaped_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  const std::string& Output() const {
-    return output_;
-  }
-  // How often the program has blocked so far (voluntary context switches).
-  long Switches() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    }
-    return -1;
-  }
-  bool WaitsForAKey() const {
-    std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
-    std::string number, fds, count, timeout;
-    syscall >> number >> fds >> count >> timeout;
-    // Blocked anew since the last bytes were sent: not still in the wait they will end.
-    return number == "7" && timeout == "0xffffffff" &&
-           Switches() > switches_at_send_;  // poll(fds, count, -1) on x86_64
-  }
-  std::size_t Mark() const {
-    return output_.size();
-  }
+  const std::string& Output() const { return output_; }
+  // The program waits for a key, having taken what was sent since it last did.
+  bool WaitsForAKey() const { return testing_support::WaitsForAKey(pid_, switches_at_send_); }
+  std::size_t Mark() const { return output_.size(); }
 
  private:
   bool ReadSome(int timeout_ms) {

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +26,7 @@
 #include "console/screen.hpp"
 #include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "support/waiting_program.hpp"
 #include "terminal/layout.hpp"
 
 namespace {
@@ -191,40 +191,19 @@ class ProgramOnPty {
   }
   void Send(const std::string& bytes) {
     if (!bytes.empty()) {
-      switches_at_send_ = Switches();
+      switches_at_send_ = testing_support::TimesBlocked(pid_);
       ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
   }
   void Resize(int rows, int columns) {
-    switches_at_send_ = Switches();
+    switches_at_send_ = testing_support::TimesBlocked(pid_);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     ioctl(master_, TIOCSWINSZ, &size);
   }
-  // How often the program has blocked so far (voluntary context switches).
-  long Switches() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    }
-    return -1;
-  }
-  // True when the program waits for a key with no deadline, as it does at every prompt, menu and
-  // pause: blocked in poll without a timeout. Where that cannot be read, nothing says so.
-  bool WaitsForAKey() const {
-#if defined(__x86_64__)
-    std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
-    std::string number, fds, count, timeout;
-    syscall >> number >> fds >> count >> timeout;
-    // Blocked anew since the last bytes were sent: not still in the wait they will end.
-    return number == "7" && timeout == "0xffffffff" &&
-           Switches() > switches_at_send_;  // poll(fds, count, -1)
-#else
-    return false;
-#endif
-  }
+  // The program waits for a key, having taken what was sent since it last did.
+  bool WaitsForAKey() const { return testing_support::WaitsForAKey(pid_, switches_at_send_); }
   int Wait() {
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -351,7 +330,8 @@ TEST_P(Replay, EverySettledScreenIsTheModels) {
   // printed to its pause, a prompt has dropped the keys typed ahead. Where that cannot be seen,
   // until it has been quiet well past the time a listing takes to print its page.
   const auto settle_until_waiting = [&] {
-    for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    for (const auto until = Clock::now() + std::chrono::seconds(10);
+         testing_support::kSeesWaits && Clock::now() < until;) {
       settle(10);
       if (program.WaitsForAKey()) {
         settle(0);
