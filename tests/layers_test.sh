@@ -32,6 +32,9 @@ plants=(
   "boxes/boxes.cpp:shell/run.hpp"
   "bench/pty_bench.cpp:terminal/terminal.hpp"
   "shell/run.cpp:terminal/terminal.hpp"
+  "rates/main.cpp:shell/run.hpp"
+  "packaging/make_icon.cpp:window/sdl_console.hpp"
+  "tools/make_glyph_table.cpp:shell/run.hpp"
   "extra/new_room.cpp:console/screen.hpp"
 )
 for plant in "${plants[@]}"; do
