@@ -63,6 +63,11 @@ Plan PlanUpdate(const currency::CurrencyTable& table, const Feed& feed, bool for
       ++plan.same;
       continue;
     }
+    if (rate->second.text.size() > kLongestValueText) {
+      throw Refusal("the rate for " + Printable(record.name) + " (" + std::string(code) +
+                    ") is longer than the " + std::to_string(kLongestValueText) +
+                    " characters a value may hold");
+    }
     const double old_value = console::TextToNumber(record.value);
     const double new_value = rate->second.value;
     // A value of the file's that is no number above 0 has nothing to be measured against.

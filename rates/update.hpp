@@ -3,6 +3,8 @@
 // user is told about it.
 #pragma once
 
+#include <cstddef>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ namespace rates {
 // of all proportion unless forced: a fault of the feed or of the file, more likely than a move of
 // the currency.
 inline constexpr double kMostFactor = 10;
+// The longest text the PC's program could hold, and so the longest value a record may take,
+// forced or not.
+inline constexpr std::size_t kLongestValueText = 255;
 
 struct Change {
   int number = 0;

@@ -193,6 +193,8 @@ TEST(UpdatePlan, ARateOutOfProportionIsRefusedUnlessForced) {
     }
     EXPECT_EQ(rates::PlanUpdate(table, FeedOf({{"JPY", yen}}), true).changes.size(), 1u);
   }
+  // A value longer than a record can hold is refused, forced or not.
+  EXPECT_THROW(rates::PlanUpdate(table, FeedOf({{"JPY", 1e300}}), true), rates::Refusal);
   // Within the bound either way.
   EXPECT_EQ(rates::PlanUpdate(table, FeedOf({{"JPY", 1570}}), false).changes.size(), 1u);
   EXPECT_EQ(rates::PlanUpdate(table, FeedOf({{"JPY", 15.8}}), false).changes.size(), 1u);
