@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "console/screen.hpp"
-#include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "support/program_run.hpp"
 #include "support/waiting_program.hpp"
 #include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
@@ -121,14 +121,7 @@ class ProgramOnPty {
 // The page as the model holds it at the first wait on the graphics page.
 console::Frame ModelGreekPage() {
   testing_support::ScriptedKeys keys{"a"};
-  testing_support::SoundLog sound;
-  testing_support::FrameLog frames;
-  console::Screen screen(keys, sound, &frames);
-  try {
-    shell::Run(screen);
-  } catch (const testing_support::ScriptExhausted&) {
-  }
-  for (const console::Frame& frame : frames.frames) {
+  for (const console::Frame& frame : testing_support::FramesOfRun(keys)) {
     if (frame.mode == console::DisplayMode::GraphicsPage) return frame;
   }
   return {};

@@ -24,8 +24,8 @@
 
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
-#include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "support/program_run.hpp"
 #include "support/waiting_program.hpp"
 #include "terminal/layout.hpp"
 
@@ -63,14 +63,8 @@ struct Key {
 console::Frame ModelAfter(const std::vector<Key>& keys) {
   testing_support::ScriptedKeys script;
   for (const Key& key : keys) script.Pause().Type(key.model);
-  testing_support::SoundLog sound;
-  testing_support::FrameLog frames;
-  console::Screen screen(script, sound, &frames);
-  try {
-    shell::Run(screen);
-  } catch (const testing_support::ScriptExhausted&) {
-  }
-  return frames.frames.empty() ? console::Frame{} : frames.frames.back();
+  const std::vector<console::Frame> frames = testing_support::FramesOfRun(script);
+  return frames.empty() ? console::Frame{} : frames.back();
 }
 
 bool ShowsMainMenu(const console::Frame& frame) {

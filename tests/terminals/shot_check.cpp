@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "console/screen.hpp"
-#include "shell/run.hpp"
 #include "support/fakes.hpp"
+#include "support/program_run.hpp"
 #include "terminal/layout.hpp"
 #include "terminal/sixel_image.hpp"
 
@@ -79,14 +79,8 @@ bool ReadSize(const char* path, Size& size) {
 console::Frame ModelFrame(const std::string& keys) {
   testing_support::ScriptedKeys script;
   script.Keys(keys);
-  testing_support::SoundLog sound;
-  testing_support::FrameLog frames;
-  console::Screen screen(script, sound, &frames);
-  try {
-    shell::Run(screen);
-  } catch (const testing_support::ScriptExhausted&) {
-  }
-  return frames.frames.empty() ? console::Frame{} : frames.frames.back();
+  const std::vector<console::Frame> frames = testing_support::FramesOfRun(script);
+  return frames.empty() ? console::Frame{} : frames.back();
 }
 
 // The page rows in use on the Greek page: the letters, the box and the pause prompt.
