@@ -2,15 +2,10 @@
 // The graphics page on a terminal that shows sixel images, and on one that never answers the
 // device attributes query: the real program on a pseudo-terminal, its output read back.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <sixel.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +13,7 @@
 
 #include "console/screen.hpp"
 #include "support/fakes.hpp"
+#include "support/program_on_pty.hpp"
 #include "support/program_run.hpp"
 #include "support/waiting_program.hpp"
 #include "terminal/layout.hpp"
@@ -27,36 +23,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The program on a pseudo-terminal of 80 columns, all it wrote kept in order.
 class ProgramOnPty {
  public:
-  explicit ProgramOnPty(int rows = 25, int cell_width = 8, int cell_height = 16) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = 80;
-    size.ws_xpixel = static_cast<unsigned short>(80 * cell_width);
-    size.ws_ypixel = static_cast<unsigned short>(rows * cell_height);
-    directory_ =
-        std::filesystem::temp_directory_path() / ("dorvantix-image-" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory_);
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (chdir(directory_.c_str()) != 0) _exit(127);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      execl(DORVANTIX_BINARY, "dorvantix", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+  explicit ProgramOnPty(int rows = 25, int cell_width = 8, int cell_height = 16)
+      : directory_(std::filesystem::temp_directory_path() /
+                   ("dorvantix-image-" + std::to_string(getpid()))),
+        program_("xterm-256color", MadeDirectory(directory_), {rows, 80, cell_width, cell_height}) {
   }
-  ~ProgramOnPty() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-    std::filesystem::remove_all(directory_);
-  }
+  ~ProgramOnPty() { std::filesystem::remove_all(directory_); }
+  ProgramOnPty(const ProgramOnPty&) = delete;
+  ProgramOnPty& operator=(const ProgramOnPty&) = delete;
 
-  // Reads until the output holds the text, or the time runs out; returns all output so far.
+  // Reads until the output holds the text, or the time runs out.
   bool ReadUntil(const std::string& text,
                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto until = Clock::now() + limit;
@@ -74,7 +53,7 @@ class ProgramOnPty {
          testing_support::kSeesWaits && Clock::now() < until;) {
       while (ReadSome(10)) {
       }
-      if (WaitsForAKey()) {
+      if (program_.WaitsForAKey()) {
         while (ReadSome(0)) {
         }
         return;
@@ -83,37 +62,24 @@ class ProgramOnPty {
     while (ReadSome(300)) {
     }
   }
-  void Send(const std::string& bytes) {
-    switches_at_send_ = testing_support::TimesBlocked(pid_);
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  void Send(const std::string& bytes) { program_.Send(bytes); }
+  int Wait() { return program_.Wait(); }
   const std::string& Output() const { return output_; }
-  // The program waits for a key, having taken what was sent since it last did.
-  bool WaitsForAKey() const { return testing_support::WaitsForAKey(pid_, switches_at_send_); }
   std::size_t Mark() const { return output_.size(); }
 
  private:
+  static const std::filesystem::path& MadeDirectory(const std::filesystem::path& directory) {
+    std::filesystem::create_directories(directory);
+    return directory;
+  }
   bool ReadSome(int timeout_ms) {
-    pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, timeout_ms) <= 0) return false;
-    char buffer[65536];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return true;
+    const std::string bytes = program_.ReadSome(timeout_ms);
+    output_ += bytes;
+    return !bytes.empty();
   }
 
   std::filesystem::path directory_;
-  int master_ = -1;
-  pid_t pid_ = -1;
-  long switches_at_send_ = -1;
-  bool reaped_ = false;
+  testing_support::ProgramOnPty program_;
   std::string output_;
   std::size_t searched_from_ = 0;
 };

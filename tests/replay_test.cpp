@@ -3,20 +3,19 @@
 // terminal types: the real program on a pseudo-terminal, walked through every screen with resizes,
 // and each settled screen compared cell by cell with the screen model (character, the colours the
 // type has, the cursor). libvterm answers the program's queries itself, as a terminal would.
+// The types are played side by side, each on a thread of its own: a walk spends nearly all its
+// time waiting for the listings to print at the PC's pace. DORVANTIX_REPLAY_TYPES (names apart by
+// blanks) plays only those named.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
 #include "support/fakes.hpp"
+#include "support/program_on_pty.hpp"
 #include "support/program_run.hpp"
 #include "support/waiting_program.hpp"
 #include "terminal/layout.hpp"
@@ -59,8 +59,11 @@ struct Key {
   console::KeyText model;
 };
 
-// The model's frame after the keys, the program run headless.
+// The model's frame after the keys, the program run headless: one run at a time, as a program
+// that has its process to itself.
+std::mutex model_runs;
 console::Frame ModelAfter(const std::vector<Key>& keys) {
+  const std::lock_guard<std::mutex> one_at_a_time(model_runs);
   testing_support::ScriptedKeys script;
   for (const Key& key : keys) script.Pause().Type(key.model);
   const std::vector<console::Frame> frames = testing_support::FramesOfRun(script);
@@ -146,137 +149,51 @@ std::string Utf8(char32_t c) {
   return out;
 }
 
-class ProgramOnPty {
- public:
-  ProgramOnPty(const std::string& type, const std::filesystem::path& directory, int rows,
-               int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (chdir(directory.c_str()) != 0) _exit(127);
-      setenv("TERM", type.c_str(), 1);
-      setenv("LC_ALL", "C.UTF-8", 1);
-      unsetenv("NO_COLOR");
-      unsetenv("COLORFGBG");
-      unsetenv("XTERM_VERSION");
-      execl(DORVANTIX_BINARY, "dorvantix", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~ProgramOnPty() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  ProgramOnPty(const ProgramOnPty&) = delete;
-  ProgramOnPty& operator=(const ProgramOnPty&) = delete;
-
-  // What the program wrote within timeout_ms, or empty.
-  std::string ReadSome(int timeout_ms) {
-    pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, timeout_ms) <= 0) return {};
-    char buffer[65536];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-  }
-  void Send(const std::string& bytes) {
-    if (!bytes.empty()) {
-      switches_at_send_ = testing_support::TimesBlocked(pid_);
-      ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-  }
-  void Resize(int rows, int columns) {
-    switches_at_send_ = testing_support::TimesBlocked(pid_);
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
-  // The program waits for a key, having taken what was sent since it last did.
-  bool WaitsForAKey() const { return testing_support::WaitsForAKey(pid_, switches_at_send_); }
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-  long switches_at_send_ = -1;
-  bool reaped_ = false;
-};
-
-class Replay : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("dorvantix-replay-" + std::to_string(getpid()) + "-" + GetParam());
-    std::filesystem::create_directories(directory_);
-    std::filesystem::copy_file(DORVANTIX_CURRENCY_FILE, directory_ / "CURRENCY.DAT");
-    // The model reads the currency file from where it runs, as the program does.
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(directory_);
-  }
-
-  // The differences between what the emulator shows and the model's frame, as text; empty when
-  // there are none.
-  std::string Differences(const Emulator& emulator, const console::Frame& frame, int rows,
-                          int columns, ColourDepth depth) const {
-    std::ostringstream out;
-    int count = 0;
-    const int shown_rows = std::min(rows, console::kRows);
-    const int first = terminal::FirstVisibleRow(frame, shown_rows);
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) {
-        const VTermScreenCell cell = emulator.CellAt(row, column);
-        const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-        char32_t wanted = U' ';
-        CellStyle style;
-        const bool inside = row < shown_rows && column < console::kColumns;
-        if (inside) {
-          const console::Cell& model = frame.at(first + row, column + 1);
-          const char32_t depicted = frame.DepictedAt(first + row, column + 1);
-          wanted = depicted != 0 ? depicted : console::GlyphOf(model.code);
-          style = terminal::StyleOf(model.foreground, model.background, depth, frame.mode);
-        }
-        std::string wrong;
-        if (glyph != wanted) wrong += " glyph '" + Utf8(glyph) + "' for '" + Utf8(wanted) + "'";
-        if (inside) {
-          if (!SameColour(cell.fg, style.foreground, true)) wrong += " foreground";
-          if (!SameColour(cell.bg, style.background, false)) wrong += " background";
-          if ((cell.attrs.bold != 0) != style.bold) wrong += " bold";
-          if ((cell.attrs.reverse != 0) != style.reverse) wrong += " reverse";
-        }
-        if (!wrong.empty() && ++count <= 12) {
-          out << "  row " << row + 1 << ", column " << column + 1 << ":" << wrong << "\n";
-        }
+// The differences between what the emulator shows and the model's frame, as text; empty when
+// there are none.
+std::string Differences(const Emulator& emulator, const console::Frame& frame, int rows,
+                        int columns, ColourDepth depth) {
+  std::ostringstream out;
+  int count = 0;
+  const int shown_rows = std::min(rows, console::kRows);
+  const int first = terminal::FirstVisibleRow(frame, shown_rows);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const VTermScreenCell cell = emulator.CellAt(row, column);
+      const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      char32_t wanted = U' ';
+      CellStyle style;
+      const bool inside = row < shown_rows && column < console::kColumns;
+      if (inside) {
+        const console::Cell& model = frame.at(first + row, column + 1);
+        const char32_t depicted = frame.DepictedAt(first + row, column + 1);
+        wanted = depicted != 0 ? depicted : console::GlyphOf(model.code);
+        style = terminal::StyleOf(model.foreground, model.background, depth, frame.mode);
+      }
+      std::string wrong;
+      if (glyph != wanted) wrong += " glyph '" + Utf8(glyph) + "' for '" + Utf8(wanted) + "'";
+      if (inside) {
+        if (!SameColour(cell.fg, style.foreground, true)) wrong += " foreground";
+        if (!SameColour(cell.bg, style.background, false)) wrong += " background";
+        if ((cell.attrs.bold != 0) != style.bold) wrong += " bold";
+        if ((cell.attrs.reverse != 0) != style.reverse) wrong += " reverse";
+      }
+      if (!wrong.empty() && ++count <= 12) {
+        out << "  row " << row + 1 << ", column " << column + 1 << ":" << wrong << "\n";
       }
     }
-    if (count > 12) out << "  ... " << count << " cells in all\n";
-    const VTermPos cursor = emulator.Cursor();
-    const int cursor_row = frame.cursor_row - first;
-    const int cursor_column = std::min(frame.cursor_column, console::kColumns) - 1;
-    if (cursor.row != cursor_row || cursor.col != cursor_column) {
-      out << "  cursor at row " << cursor.row + 1 << ", column " << cursor.col + 1 << " for "
-          << cursor_row + 1 << ", " << cursor_column + 1 << "\n";
-    }
-    if (!emulator.CursorShown()) out << "  the cursor is hidden\n";
-    return out.str();
   }
-
-  std::filesystem::path directory_;
-  std::filesystem::path previous_;
-};
+  if (count > 12) out << "  ... " << count << " cells in all\n";
+  const VTermPos cursor = emulator.Cursor();
+  const int cursor_row = frame.cursor_row - first;
+  const int cursor_column = std::min(frame.cursor_column, console::kColumns) - 1;
+  if (cursor.row != cursor_row || cursor.col != cursor_column) {
+    out << "  cursor at row " << cursor.row + 1 << ", column " << cursor.col + 1 << " for "
+        << cursor_row + 1 << ", " << cursor_column + 1 << "\n";
+  }
+  if (!emulator.CursorShown()) out << "  the cursor is hidden\n";
+  return out.str();
+}
 
 const Key kSpace{" ", " "};
 const Key kEnter{"\r", "\r"};
@@ -298,13 +215,21 @@ struct Step {
   bool back_to_menu = true;  // followed by blanks until the model shows the main menu again
 };
 
-TEST_P(Replay, EverySettledScreenIsTheModels) {
-  const std::string type = GetParam();
-  const ColourDepth depth = DepthOf(type);
+struct TerminalType {
+  std::string name;
+  ColourDepth depth = ColourDepth::None;
+  bool alternate = false;  // has an alternate screen (smcup)
+};
+
+// The whole walk on one terminal type, the program run in the directory.
+void Walk(const TerminalType& terminal, const std::filesystem::path& directory) {
+  const std::string& type = terminal.name;
+  const ColourDepth depth = terminal.depth;
   int rows = 25;
   int columns = 80;
   Emulator emulator(rows, columns);
-  ProgramOnPty program(type, directory_, rows, columns);
+  testing_support::ProgramOnPty program(type, directory, {rows, columns, 0, 0});
+  ASSERT_TRUE(program.Started());
 
   // Reads and plays the program's bytes until it has been quiet a while, answering as the
   // emulator does. Returns all bytes read.
@@ -397,7 +322,7 @@ TEST_P(Replay, EverySettledScreenIsTheModels) {
   EXPECT_EQ(program.Wait(), 0);
   // With an alternate screen the shell's screen is as it was, nothing of the program's on it;
   // without one the last screen stays, and no padding is left on it as text.
-  const bool alternate = HasCapability(type, "smcup");
+  const bool alternate = terminal.alternate;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const VTermScreenCell cell = emulator.CellAt(row, column);
@@ -414,16 +339,49 @@ TEST_P(Replay, EverySettledScreenIsTheModels) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalTypes, Replay,
-                         ::testing::Values("xterm-256color", "xterm", "xterm-16color", "screen",
-                                           "screen-256color", "tmux-256color", "linux", "vt100",
-                                           "vt220", "ansi", "cygwin", "rxvt", "putty", "konsole",
-                                           "st-256color", "alacritty", "foot", "xterm-kitty",
-                                           "ms-terminal"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                           std::string name = param.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+const char* const kTypes[] = {
+    "xterm-256color", "xterm", "xterm-16color", "screen",     "screen-256color",
+    "tmux-256color",  "linux", "vt100",         "vt220",      "ansi",
+    "cygwin",         "rxvt",  "putty",         "konsole",    "st-256color",
+    "alacritty",      "foot",  "xterm-kitty",   "ms-terminal"};
+
+std::vector<std::string> TypesToPlay() {
+  std::vector<std::string> types;
+  if (const char* named = std::getenv("DORVANTIX_REPLAY_TYPES"); named != nullptr) {
+    std::istringstream words(named);
+    for (std::string word; words >> word;) types.push_back(word);
+  } else {
+    types.assign(std::begin(kTypes), std::end(kTypes));
+  }
+  return types;
+}
+
+TEST(Replay, EverySettledScreenIsTheModelsOnEveryTerminalType) {
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("dorvantix-replay-" + std::to_string(getpid()));
+  std::vector<TerminalType> terminals;
+  for (const std::string& type : TypesToPlay()) {
+    // What the program reads of the type, asked before the threads start.
+    terminals.push_back({type, DepthOf(type), HasCapability(type, "smcup")});
+    std::filesystem::create_directories(directory / type);
+    std::filesystem::copy_file(DORVANTIX_CURRENCY_FILE, directory / type / "CURRENCY.DAT");
+  }
+  // The model reads the currency file from where it runs, as the program does.
+  std::filesystem::create_directories(directory / "model");
+  std::filesystem::copy_file(DORVANTIX_CURRENCY_FILE, directory / "model" / "CURRENCY.DAT");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory / "model");
+  {
+    std::vector<std::jthread> walks;
+    for (const TerminalType& terminal : terminals) {
+      walks.emplace_back([&terminal, &directory] {
+        SCOPED_TRACE("TERM=" + terminal.name);
+        Walk(terminal, directory / terminal.name);
+      });
+    }
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(directory);
+}
 
 }  // namespace

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The real terminal edition on a pseudo-terminal of the test's own: the test plays the terminal,
+// reading what the program writes and typing as a person would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+struct PtySize {
+  int rows = 25;
+  int columns = 80;
+  int cell_width = 0;  // pixels of a cell, 0 where the terminal keeps them to itself
+  int cell_height = 0;
+};
+
+class ProgramOnPty {
+ public:
+  // Starts the program in the directory with TERM set to the type, in a UTF-8 locale, without
+  // the variables of the test's own terminal that change what the program draws. Safe to call
+  // from several threads at once.
+  ProgramOnPty(const std::string& type, const std::filesystem::path& directory, PtySize size);
+  ~ProgramOnPty();
+  ProgramOnPty(const ProgramOnPty&) = delete;
+  ProgramOnPty& operator=(const ProgramOnPty&) = delete;
+
+  bool Started() const { return pid_ > 0 && master_ >= 0; }
+  // What the program wrote within timeout_ms, or empty.
+  std::string ReadSome(int timeout_ms);
+  // Writes the bytes as typed; a test fails when they cannot all be written.
+  void Send(const std::string& bytes);
+  void Resize(int rows, int columns);
+  // The program waits for a key, having taken what was sent since it last did.
+  bool WaitsForAKey() const;
+  // The program's exit status, once it has ended; -1 when a signal ended it.
+  int Wait();
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  long switches_at_send_ = -1;
+  bool reaped_ = false;
+};
+
+}  // namespace testing_support
