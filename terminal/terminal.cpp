@@ -29,6 +29,7 @@
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "console/timer.hpp"
+#include "terminal/image_layout.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/kitty_image.hpp"
 #include "terminal/layout.hpp"
@@ -448,59 +449,17 @@ bool TerminalConsole::ShowsImages() const {
 
 void TerminalConsole::DrawImage(const Picture& picture) {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return;
-  const int cell_width = size.ws_xpixel / size.ws_col;
-  const int cell_height = size.ws_ypixel / size.ws_row;
-  if (cell_width <= 0 || cell_height <= 0) return;  // the terminal keeps its pixel size to itself
-  // A terminal may scroll the whole screen up when an image reaches its bottom line: some move
-  // the cursor to the line below the image, and terminals disagree on what their sixel scrolling
-  // mode means. So the image, counted in whole sixel bands of six pixel rows, always ends above
-  // the bottom line; drawn from the top left, it then never moves the cursor off the screen,
-  // whatever that mode. Page rows below it keep their text form.
-  const int rows = std::min(LINES, console::kRows);
-  const int first = FirstVisibleRow(frame_, rows);
-  const int room = (LINES - 1) * cell_height;
-  int image_lines = std::min(rows, LINES - 1);
-  while (image_lines > 0 && (image_lines * cell_height + 5) / 6 * 6 > room) --image_lines;
-  if (image_lines <= 0) return;
-  TwoColourImage page{console::kPageWidth, image_lines * console::kCellPixels, {}};
-  page.pixels.reserve(static_cast<std::size_t>(page.width) * page.height);
-  for (int y = 0; y < page.height; ++y) {
-    for (int x = 0; x < page.width; ++x) {
-      page.pixels.push_back(
-          static_cast<std::uint8_t>(frame_.PixelAt(x, (first - 1) * console::kCellPixels + y)));
-    }
-  }
-  TwoColourImage scaled = ScaledByCells(page, cell_width, cell_height);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return;
+  const std::optional<ImageLayout> layout =
+      LayoutImage(LINES, {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel});
+  if (!layout) return;
+  // Page rows below the image keep their text form.
+  const int first = FirstVisibleRow(frame_, std::min(LINES, console::kRows));
+  const CursorCell cursor{picture.cursor_row,
+                          std::min(picture.cursor_column, console::kColumns - 1),
+                          picture.cursor_shown};
+  const TwoColourImage scaled = PageImage(frame_, first, *layout, cursor);
   if (scaled.pixels.empty()) return;
-  // In cells narrower than the page's, the page's 8 x 8 letters lose too much to read well
-  // ("g" turns to "y"): there the image keeps only the drawings (the drawn letters, and the
-  // characters they change), and every other cell shows the text the writer put there, in the
-  // terminal's own font, made for its cells.
-  if (cell_width < console::kCellPixels) {
-    for (int line = 0; line < image_lines; ++line) {
-      for (int column = 0; column < console::kColumns; ++column) {
-        if (!PageCellIsItsCharacter(frame_, first + line, column + 1)) continue;
-        for (int y = 0; y < cell_height; ++y) {
-          const auto start = static_cast<std::size_t>(line * cell_height + y) * scaled.width +
-                             static_cast<std::size_t>(column * cell_width);
-          std::fill_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(start), cell_width,
-                      kUnpainted);
-        }
-      }
-    }
-  }
-  // The cursor's cell is left out of the image, so that the terminal's cursor shows in it.
-  const int cursor_line = picture.cursor_row;
-  const int cursor_column = std::min(picture.cursor_column, console::kColumns - 1);
-  if (picture.cursor_shown && cursor_line >= 0 && cursor_line < image_lines && cursor_column >= 0) {
-    for (int y = 0; y < cell_height; ++y) {
-      const auto start = static_cast<std::size_t>(cursor_line * cell_height + y) * scaled.width +
-                         static_cast<std::size_t>(cursor_column * cell_width);
-      std::fill_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(start), cell_width,
-                  kUnpainted);
-    }
-  }
   // Both carry the same pixels: sixel, the longer tried, where the terminal shows both.
   kitty_image_ = !ShowsSixel();
   const std::string image = kitty_image_ ? KittyImageOf(scaled) : SixelOf(scaled);
@@ -508,7 +467,7 @@ void TerminalConsole::DrawImage(const Picture& picture) {
   std::string out = "\033[1;1H";
   out += image;
   // The cursor back where the frame left it, wherever the terminal put it after the image.
-  out += "\033[" + std::to_string(cursor_line + 1) + ';' + std::to_string(cursor_column + 1) + 'H';
+  out += "\033[" + std::to_string(cursor.line + 1) + ';' + std::to_string(cursor.column + 1) + 'H';
   WriteRaw(out);
   image_shown_ = true;
 }
