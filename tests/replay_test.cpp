@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -60,14 +61,19 @@ struct Key {
 };
 
 // The model's frame after the keys, the program run headless: one run at a time, as a program
-// that has its process to itself.
-std::mutex model_runs;
+// that has its process to itself. Every type is walked with the same keys, so each run is kept
+// for the others.
 console::Frame ModelAfter(const std::vector<Key>& keys) {
-  const std::lock_guard<std::mutex> one_at_a_time(model_runs);
+  static std::mutex runs;
+  static std::map<std::vector<std::string>, console::Frame> frames;
+  std::vector<std::string> typed;
+  for (const Key& key : keys) typed.push_back(key.model);
+  const std::lock_guard<std::mutex> one_at_a_time(runs);
+  if (const auto known = frames.find(typed); known != frames.end()) return known->second;
   testing_support::ScriptedKeys script;
   for (const Key& key : keys) script.Pause().Type(key.model);
-  const std::vector<console::Frame> frames = testing_support::FramesOfRun(script);
-  return frames.empty() ? console::Frame{} : frames.back();
+  const std::vector<console::Frame> run = testing_support::FramesOfRun(script);
+  return frames[typed] = run.empty() ? console::Frame{} : run.back();
 }
 
 bool ShowsMainMenu(const console::Frame& frame) {
