@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/fatal.hpp"
+#include "console/licence.hpp"
 #include "currency/currency_file.hpp"
 #include "currency/currency_path.hpp"
 #include "rates/download.hpp"
@@ -98,15 +99,7 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-  return "dorvantix-rates " DORVANTIX_VERSION
-         "\n"
-         "Copyright (C) 2026 the DORVANTIX developers\n"
-         "License GPL-2.0-only: GNU GPL version 2\n"
-         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
-         "The program as built is GPL version 2 only, as the console fonts built into it\n"
-         "are; the sources of DORVANTIX are GPL-2.0-or-later.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+  return std::string("dorvantix-rates " DORVANTIX_VERSION "\n") + console::kLicenceText;
 }
 
 void Say(std::FILE* stream, const std::string& text) {

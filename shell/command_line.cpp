@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "console/licence.hpp"
 #include "currency/currency_path.hpp"
 
 #ifndef DORVANTIX_VERSION
@@ -167,14 +168,7 @@ std::string HelpText(const Edition& edition) {
 std::string VersionText(const Edition& edition) {
   std::string text(edition.program);
   text.append(" " DORVANTIX_VERSION "\n");
-  text.append(
-      "Copyright (C) 2026 the DORVANTIX developers\n"
-      "License GPL-2.0-only: GNU GPL version 2\n"
-      "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
-      "The program as built is GPL version 2 only, as the console fonts built into it\n"
-      "are; the sources of DORVANTIX are GPL-2.0-or-later.\n"
-      "This is free software: you are free to change and redistribute it.\n"
-      "There is NO WARRANTY, to the extent permitted by law.\n");
+  text.append(console::kLicenceText);
   return text;
 }
 
