@@ -388,14 +388,17 @@ void Times(const char* label, std::vector<double> samples) {
                      samples.front(), samples.back()));
 }
 
-// The idle lines of one place; the aims: no tick, and at most on_cpu_aim_ms on a processor.
+// The idle lines of one place; the aims: at most on_cpu_aim_ms on a processor and, where
+// ticks_aim, no tick either (the kernel counts a tick for the task it finds running, so a little
+// work may show as a tick or not).
 void IdleLines(const char* label, const Idle& idle, int seconds, double on_cpu_aim_ms,
-               const char* on_cpu_aim) {
+               const char* on_cpu_aim, bool ticks_aim) {
   if (!idle.reached) return Line(label, "not reached");
   const double ticks = idle.after.ticks - idle.before.ticks;
   const double on_cpu_ms = (idle.after.on_cpu_ns - idle.before.on_cpu_ns) / 1e6;
   const double ms_per_tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-  Line(label, Format("%.0f ms (%.0f ticks)", ticks * ms_per_tick, ticks), "0", ticks == 0);
+  Line(label, Format("%.0f ms (%.0f ticks)", ticks * ms_per_tick, ticks), ticks_aim ? "0" : nullptr,
+       ticks == 0);
   Line("  time on a processor (schedstat)",
        Format("%.3f ms, %.3f %% of one", on_cpu_ms, on_cpu_ms / (seconds * 10.0)), on_cpu_aim,
        on_cpu_ms <= on_cpu_aim_ms);
@@ -475,8 +478,8 @@ int main(int argc, char** argv) {
   const std::string at_menu_label = "idle " + std::to_string(seconds) + " s at the main menu";
   const std::string on_page_label = "idle " + std::to_string(seconds) + " s on the graphics page";
   // The blink draws one cell four times a second: under a thousandth of a processor.
-  IdleLines(at_menu_label.c_str(), at_menu, seconds, seconds * 1.0, "< 0.1 %");
-  IdleLines(on_page_label.c_str(), on_page, seconds, 0.0, "0");
+  IdleLines(at_menu_label.c_str(), at_menu, seconds, seconds * 1.0, "< 0.1 %", false);
+  IdleLines(on_page_label.c_str(), on_page, seconds, 0.0, "0", true);
   XCloseDisplay(display);
   return failed == 0 && at_menu.reached && on_page.reached ? 0 : 1;
 }
