@@ -15,7 +15,8 @@
 #                                 the picture (never the terminal front end)
 #   rates/                        dorvantix-rates: the model's errors and the currency file
 #   packaging/                    the icon files' maker: the icon's drawing
-#   bench/                        the measurements: programs from outside, the window's redraw
+#   bench/                        the measurements: programs from outside, the window's redraw,
+#                                 the main menu as the model draws it
 #   tools/                        the build's own programs (the font reader): the model only
 # tests/ may include anything. A folder of sources that is not named here fails the check, so a
 # new folder gets its layer when it is made. Prints each include that crosses a layer and fails
@@ -40,7 +41,7 @@ declare -A allowed=(
   [boxes]="console"
   [tools]="console"
   [packaging]="console picture/icon.hpp"
-  [bench]="console picture/pixels.hpp window/sdl_console.hpp"
+  [bench]="console picture/pixels.hpp window/sdl_console.hpp shell/run.hpp"
   [rates]="console currency"
 )
 

@@ -10,14 +10,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -683,69 +681,6 @@ TEST_F(WindowManagerTest, MaximisedTheWindowFillsTheScreensHeightWithA4By3Pictur
                                 std::to_string(screen_height_) + ".png";
     EXPECT_EQ(std::system(command.c_str()), 0);
   }
-  Close();
-  EXPECT_EQ(AwaitExit(), 130);
-}
-
-// Not a check but a measurement, run by hand (bench/README.md): the time from starting the
-// program to the main menu in the window, and the processor time it takes while it waits.
-TEST_F(WindowTest, DISABLED_MeasureStartUpAndIdleProcessorTime) {
-  const console::Frame menu = ModelFrame({});
-  const auto started = Clock::now();
-  ASSERT_NO_FATAL_FAILURE(Start());
-  const auto mapped = Clock::now();
-  std::string difference = "no shot";
-  while (!difference.empty() && Clock::now() < mapped + kPatience) {
-    const Shot shot = Take();
-    difference =
-        shot.pixels.empty() ? "no shot" : FrameDifference(shot, menu, window::Aspect::Monitor);
-  }
-  ASSERT_EQ(difference, "");
-  const auto shown = Clock::now();
-  const auto millis = [](Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-  };
-  std::printf("start-up: window mapped after %.0f ms, main menu shown after %.0f ms\n",
-              millis(mapped - started), millis(shown - started));
-  // Processor time in ticks and in nanoseconds on a processor, and the wake-ups.
-  const auto proc = [this](const char* file) {
-    std::string path = "/proc/";
-    path.append(std::to_string(child_)).append("/").append(file);
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
-  struct Use {
-    double ticks = 0;
-    double on_cpu_ns = 0;
-    double wakeups = 0;
-  };
-  const auto use = [&] {
-    Use now;
-    std::istringstream stat(proc("stat"));
-    std::string field;
-    for (int i = 1; i <= 15 && stat >> field; ++i) {
-      if (i == 14 || i == 15) now.ticks += std::stod(field);
-    }
-    std::istringstream(proc("schedstat")) >> now.on_cpu_ns;
-    const std::string status = proc("status");
-    const std::size_t at = status.find("voluntary_ctxt_switches:");
-    if (at != std::string::npos) now.wakeups = std::stod(status.substr(at + 24));
-    return now;
-  };
-  const auto idle = [&](const char* where) {
-    constexpr int kSeconds = 10;
-    const Use before = use();
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
-    const Use after = use();
-    std::printf("idle %s, %d s: %.0f ticks, %.3f ms on a processor, %.0f wake-ups\n", where,
-                kSeconds, after.ticks - before.ticks, (after.on_cpu_ns - before.on_cpu_ns) / 1e6,
-                after.wakeups - before.wakeups);
-  };
-  idle("at the main menu, the cursor blinking");
-  Type({Letter('a')});
-  const console::Frame page = ModelFrame({Letter('a')});
-  ASSERT_EQ(AwaitFrame(page), "");
-  idle("on the graphics page");
   Close();
   EXPECT_EQ(AwaitExit(), 130);
 }
