@@ -145,16 +145,17 @@ run_case() {
   within 15 steady || { echo "FAIL $name: the main menu never stood still"; return 1; }
   mv "$WORK/before.pgm" "$WORK/menu.pgm"
   [ "$keys" = - ] || xdotool type --delay 50 "$keys"
+  # The OCR cases hold the page first; shot_check knows no check of that name.
+  local held=$check
+  [ "$check" = read ] && held=page
   # mlterm drops a sixel image that it cannot show in time on a heavily loaded machine (the
   # program's bytes were seen to be whole): it is given the page once more.
-  if ! within 10 shot_holds "$check" "$name" && [ "${command%% *}" = mlterm ] &&
+  if ! within 10 shot_holds "$held" "$name" && [ "${command%% *}" = mlterm ] &&
     [ "$check" = page-letters ]; then
     echo "    $name: the page again, the terminal showed no image"
     xdotool type --delay 200 "    "
     within 10 same_as_menu && xdotool type --delay 50 "$keys"
   fi
-  local held=$check
-  [ "$check" = read ] && held=page
   if ! within 10 shot_holds "$held" "$name"; then
     echo "FAIL $name ($(cat "$WORK/size")): $check"
     sed 's/^/    /' "$WORK/verdict"
