@@ -194,8 +194,10 @@ for entry in "${entries[@]}"; do
   group=$(echo $group) name=$(echo $name) keys=$(echo $keys) check=$(echo $check) command=$(echo $command)
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qxF -e "$name" -e "$group"; then continue; fi
   program=$(for word in $command; do [ "$word" = env ] || [[ $word == *=* ]] || { echo "$word"; break; }; done)
+  # A case that cannot run fails: it would show nothing about the terminal it names.
   if ! command -v "$program" >/dev/null; then
-    echo "skip $name: $program is not installed"
+    echo "FAIL $name: $program is not installed"
+    failures=$((failures + 1))
     continue
   fi
   if run_case "$name" "$command" "$keys" "$check"; then
