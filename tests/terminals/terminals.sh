@@ -11,7 +11,7 @@ set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 BIN=$(realpath "$1")
 CHECK=$(realpath "$2")
-SNAP=$(realpath "${DORVANTIX_SNAP:-$(dirname "$BIN")/../window/dorvantix-snap}")
+SNAP=$(realpath "${DORVANTIX_SNAP:-$(dirname "$BIN")/../snap/dorvantix-snap}")
 shift 2
 
 . "$top/tools/packages.sh"
