@@ -28,8 +28,6 @@ EOF_MENU
 )
 CONVERSIONS_CURSOR=27,15 # column 28 of row 16, after "Enter your selection -- >> "
 
-row() { capture | sed -n "$1p"; }
-row_is() { [ "$(row "$1")" = "$2" ]; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
 blanks() { printf '%*s' "$1" ''; }
 

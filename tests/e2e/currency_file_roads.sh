@@ -10,12 +10,6 @@
 
 SHIPPED=$(cd "$(dirname "$0")/../.." && pwd)/CURRENCY.DAT
 
-row_is() { [ "$(capture | sed -n "$1p")" = "$2" ]; }
-type_line() {
-  tm send-keys -t "$SESSION" -l "$1"
-  tm send-keys -t "$SESSION" Enter
-}
-
 # A pipe, or a link to an endless device: the editor's load ends in the fatal display at once.
 road_not_a_plain_file() {
   start_shell 80 25
@@ -31,27 +25,18 @@ road_not_a_plain_file() {
   expect_end 1
 }
 
-# Takes the program in the current session to the confirmation of a new value for a record.
-edit_up_to_confirmation() {
-  start_program
-  tm send-keys -t "$SESSION" h
-  wait_for "the first page" row_is 23 "Edit which or [ENTER] to continue or [-1] to abort?"
-  type_line "$1"
-  wait_for "the edit screen" row_is 6 "Enter value = \$1.00 USA or [ENTER] to abort?"
-  type_line "$2"
-  wait_for "the confirmation" row_is 6 "Correct (y/N)"
-}
-
 road_two_saves_at_once() {
   local first=$SESSION second=$SESSION-b shared
   start_shell 80 25
   shared=$DIR
   cp "$SHIPPED" "$shared/CURRENCY.DAT"
+  start_program
   edit_up_to_confirmation 5 1.5
   SESSION=$second
   start_shell 80 25
   # The second copy runs in a directory of its own and reaches the file through a link.
   ln -s "$shared/CURRENCY.DAT" "$DIR/CURRENCY.DAT"
+  start_program
   edit_up_to_confirmation 9 2.5
   # Both answers in one command: the two saves start within a millisecond or so.
   tm send-keys -t "$first" y \; send-keys -t "$second" y

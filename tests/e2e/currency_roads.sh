@@ -10,13 +10,7 @@
 
 SHIPPED=$(cd "$(dirname "$0")/../.." && pwd)/CURRENCY.DAT
 
-row() { capture | sed -n "$1p"; }
-row_is() { [ "$(row "$1")" = "$2" ]; }
 blanks() { printf '%*s' "$1" ''; }
-type_line() {
-  tm send-keys -t "$SESSION" -l "$1"
-  tm send-keys -t "$SESSION" Enter
-}
 
 start_with_currency_file() {
   start_shell 80 25

@@ -122,6 +122,22 @@ wait_for() {
 screen_is() { [ "$(capture)" = "$1" ] && [ "$(cursor)" = "$2" ]; }
 screen_has() { capture | grep -qF -- "$1"; }
 status_shown() { capture | grep -qE '^status=[0-9]+$'; }
+row() { capture | sed -n "$1p"; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+# Types the text as it stands (a leading "-" too) and Enter.
+type_line() {
+  tm send-keys -t "$SESSION" -l -- "$1"
+  tm send-keys -t "$SESSION" Enter
+}
+# From the main menu to the confirmation of a new value for a record: RECORD VALUE.
+edit_up_to_confirmation() {
+  tm send-keys -t "$SESSION" h
+  wait_for "the first page" row_is 23 "Edit which or [ENTER] to continue or [-1] to abort?"
+  type_line "$1"
+  wait_for "the edit screen" row_is 6 "Enter value = \$1.00 USA or [ENTER] to abort?"
+  type_line "$2"
+  wait_for "the confirmation" row_is 6 "Correct (y/N)"
+}
 
 # Starts a session of the given size whose pane runs a plain interactive shell in a fresh
 # directory, and waits for its prompt.

@@ -24,12 +24,6 @@ if [ ! -x "$INSTALLED/dorvantix" ] || [ ! -f "$SHIPPED" ]; then
 fi
 export PATH="$INSTALLED:$PATH"
 
-row() { capture | sed -n "$1p"; }
-row_is() { [ "$(row "$1")" = "$2" ]; }
-type_line() {
-  tm send-keys -t "$SESSION" -l -- "$1"
-  tm send-keys -t "$SESSION" Enter
-}
 # Runs the installed program from PATH in the pane's directory FOLDER (under the road's HOME).
 run_in() {
   type_line "mkdir -p $1 && cd $1"

@@ -10,21 +10,7 @@ RATES=$(realpath "$2")
 HERE=$(cd "$(dirname "$0")" && pwd)
 SHIPPED=$(cd "$HERE/../.." && pwd)/CURRENCY.DAT
 
-row_is() { [ "$(capture | sed -n "$1p")" = "$2" ]; }
-type_line() {
-  tm send-keys -t "$SESSION" -l "$1"
-  tm send-keys -t "$SESSION" Enter
-}
 line_is() { [ "$(sed -n "$1p" "$DIR/CURRENCY.DAT")" = "$(printf '%s\r' "$2")" ]; }
-
-edit_up_to_confirmation() {
-  tm send-keys -t "$SESSION" h
-  wait_for "the first page" row_is 23 "Edit which or [ENTER] to continue or [-1] to abort?"
-  type_line "$1"
-  wait_for "the edit screen" row_is 6 "Enter value = \$1.00 USA or [ENTER] to abort?"
-  type_line "$2"
-  wait_for "the confirmation" row_is 6 "Correct (y/N)"
-}
 
 road_edits_beside_an_update() {
   start_shell 80 25
