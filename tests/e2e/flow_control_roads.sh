@@ -15,17 +15,22 @@ SHIPPED=$(cd "$(dirname "$0")/../.." && pwd)/CURRENCY.DAT
 # The flow-control setting of the pane's terminal as stty shows it: ixon or -ixon.
 flow_control() { stty -a -F "$(tm display -p -t "$SESSION" '#{pane_tty}')" | grep -oE -- '-?ixon'; }
 
-road_ctrl_s_then_h() {
-  start_shell 80 25
-  cp "$SHIPPED" "$DIR/CURRENCY.DAT"
-  start_program
-  [ "$(flow_control)" = -ixon ] || fail "flow control is $(flow_control) while the program runs"
+# Ctrl-S stops nothing: h opens the editor after it, and -1 goes back to the main menu.
+ctrl_s_then_the_editor() {
   tm send-keys -t "$SESSION" C-s
   tm send-keys -t "$SESSION" h
   wait_for "the currency editor after Ctrl-S" screen_has "$EDITOR_PROMPT"
   tm send-keys -t "$SESSION" -l -- -1
   tm send-keys -t "$SESSION" Enter
   wait_for "the main menu" screen_is "$MENU" "$MENU_CURSOR"
+}
+
+road_ctrl_s_then_h() {
+  start_shell 80 25
+  cp "$SHIPPED" "$DIR/CURRENCY.DAT"
+  start_program
+  [ "$(flow_control)" = -ixon ] || fail "flow control is $(flow_control) while the program runs"
+  ctrl_s_then_the_editor
   # Ctrl-Q does nothing at the menu either.
   tm send-keys -t "$SESSION" C-q
   sleep 0.2
@@ -47,12 +52,7 @@ road_suspended_and_continued() {
   tm send-keys -t "$SESSION" Enter
   wait_for "the main menu after fg" screen_is "$MENU" "$MENU_CURSOR"
   [ "$(flow_control)" = -ixon ] || fail "flow control is $(flow_control) after fg"
-  tm send-keys -t "$SESSION" C-s
-  tm send-keys -t "$SESSION" h
-  wait_for "the currency editor after Ctrl-S" screen_has "$EDITOR_PROMPT"
-  tm send-keys -t "$SESSION" -l -- -1
-  tm send-keys -t "$SESSION" Enter
-  wait_for "the main menu" screen_is "$MENU" "$MENU_CURSOR"
+  ctrl_s_then_the_editor
   exit_program
 }
 
