@@ -20,8 +20,7 @@ ctrl_s_then_the_editor() {
   tm send-keys -t "$SESSION" C-s
   tm send-keys -t "$SESSION" h
   wait_for "the currency editor after Ctrl-S" screen_has "$EDITOR_PROMPT"
-  tm send-keys -t "$SESSION" -l -- -1
-  tm send-keys -t "$SESSION" Enter
+  type_line -1
   wait_for "the main menu" screen_is "$MENU" "$MENU_CURSOR"
 }
 
