@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/licence.hpp"
-#include "currency/currency_path.hpp"
+#include "currency_file/currency_path.hpp"
 
 #ifndef DORVANTIX_VERSION
 #define DORVANTIX_VERSION "unknown"

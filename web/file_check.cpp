@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "console/fatal.hpp"
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 
 namespace web {
 

@@ -10,7 +10,7 @@
 #include "console/fatal.hpp"
 #include "console/keys.hpp"
 #include "console/screen.hpp"
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 #include "currency_fixtures.hpp"
 #include "shell/next.hpp"
 #include "shell/run.hpp"

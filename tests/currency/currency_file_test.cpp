@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "console/fatal.hpp"
-#include "currency/currency_file.hpp"
+#include "currency/currency_saves.hpp"
+#include "currency_file/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {
@@ -247,20 +248,41 @@ TEST(CurrencyFileKept, ADirectoryThatRefusesNewFilesHasTheFileWrittenInPlace) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
 }
 
-TEST(CurrencyFileKept, ASaveRemovesTheTemporaryFilesOfSavesThatWereKilled) {
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(CurrencyFileKept, ASaveRemovesOnlyTheTemporaryFilesOfSavesThatWereKilled) {
   ScratchDirectory dir;
   WriteBytes(dir.File(), Lines(1, kCurrencyCount));
-  WriteBytes(dir.Path() / ".CURRENCY.DAT.k1ll3d", "half a save");
-  WriteBytes(dir.Path() / ".CURRENCY.DAT.notours", "kept");
-  // A save that still runs holds its temporary file locked.
-  WriteBytes(dir.Path() / ".CURRENCY.DAT.runs00", "in progress");
-  const int running = open((dir.Path() / ".CURRENCY.DAT.runs00").c_str(), O_RDONLY);
+  const std::string prefix = ".CURRENCY.DAT.dorvantix-save-";
+  const std::string killed = prefix + std::to_string(EndedProcess()) + "-k1ll3d";
+  WriteBytes(dir.Path() / killed, "half a save");
+  // The user's own files, whatever their names look like, stay.
+  for (const char* name :
+       {".CURRENCY.DAT.backup", ".CURRENCY.DAT.before", ".CURRENCY.DAT.k1ll3d"}) {
+    WriteBytes(dir.Path() / name, "kept");
+  }
+  // A save that still runs holds its temporary file locked; one whose maker runs has not yet
+  // locked it, or is about to.
+  const std::string locked = prefix + std::to_string(EndedProcess()) + "-runs00";
+  const std::string starting = prefix + std::to_string(getpid()) + "-start0";
+  WriteBytes(dir.Path() / locked, "in progress");
+  WriteBytes(dir.Path() / starting, "just made");
+  const int running = open((dir.Path() / locked).c_str(), O_RDONLY);
   ASSERT_EQ(flock(running, LOCK_EX), 0);
   currency::SaveCurrencyTable(ChangedTable(1, "2"), 1, dir.File());
   std::vector<std::string> names = dir.Names();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".CURRENCY.DAT.notours", ".CURRENCY.DAT.runs00",
-                                             "CURRENCY.DAT"}));
+  std::vector<std::string> kept = {
+      ".CURRENCY.DAT.backup", ".CURRENCY.DAT.before", ".CURRENCY.DAT.k1ll3d", locked, starting,
+      "CURRENCY.DAT"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names, kept);
   close(running);
 }
 

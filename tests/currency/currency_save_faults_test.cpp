@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "currency/currency_file.hpp"
+#include "currency_file/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {
@@ -161,7 +161,8 @@ std::vector<std::string> SyncsAndNames(const std::string& trace) {
 TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter) {
   if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here (Debian: strace)";
   const std::string traced = "-y -e trace=fsync,rename,renameat,renameat2,link,linkat";
-  const std::regex temporary_synced(R"(fsync\(\d+<.*/\.CURRENCY\.DAT\.[^/>]{6}>\) += 0)");
+  const std::regex temporary_synced(
+      R"(fsync\(\d+<.*/\.CURRENCY\.DAT\.dorvantix-save-\d+-[^/>]{6}>\) += 0)");
   const std::regex directory_synced(R"(fsync\(\d+<.*/currency-test\.[^/>]{6}>\) += 0)");
   {
     ScratchDirectory dir;
@@ -172,7 +173,8 @@ TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter
     ASSERT_EQ(lines.size(), 3U) << run.trace;
     EXPECT_TRUE(std::regex_match(lines[0], temporary_synced)) << lines[0];
     EXPECT_TRUE(std::regex_search(
-        lines[1], std::regex(R"(^rename\("\.CURRENCY\.DAT\.[^"]{6}", "CURRENCY\.DAT"\))")))
+        lines[1],
+        std::regex(R"(^rename\("\.CURRENCY\.DAT\.dorvantix-save-\d+-[^"]{6}", "CURRENCY\.DAT"\))")))
         << lines[1];
     EXPECT_TRUE(std::regex_match(lines[2], directory_synced)) << lines[2];
   }
@@ -186,7 +188,8 @@ TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter
     ASSERT_EQ(lines.size(), 3U) << run.trace;
     EXPECT_TRUE(std::regex_match(lines[0], temporary_synced)) << lines[0];
     EXPECT_TRUE(std::regex_search(
-        lines[1], std::regex(R"(^link\("\.CURRENCY\.DAT\.[^"]{6}", "CURRENCY\.DAT"\))")))
+        lines[1],
+        std::regex(R"(^link\("\.CURRENCY\.DAT\.dorvantix-save-\d+-[^"]{6}", "CURRENCY\.DAT"\))")))
         << lines[1];
     EXPECT_TRUE(std::regex_match(lines[2], directory_synced)) << lines[2];
     EXPECT_EQ(ReadBytes(dir.File()), WithLine(Lines(1, kCurrencyCount), 7, "Cur7_Land7,9.99"));

@@ -12,7 +12,8 @@
 
 #include "console/fatal.hpp"
 #include "console/numbers.hpp"
-#include "currency/currency_file.hpp"
+#include "currency/currency_saves.hpp"
+#include "currency_file/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "console/fatal.hpp"
-#include "currency/currency_file.hpp"
+#include "currency/currency_saves.hpp"
+#include "currency_file/currency_file.hpp"
 
 int main(int argc, char** argv) {
   const bool removed = argc > 1 && std::string(argv[1]) == "--removed";

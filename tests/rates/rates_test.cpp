@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "currency/currency_codes.hpp"
-#include "currency/currency_file.hpp"
+#include "currency_file/currency_codes.hpp"
+#include "currency_file/currency_file.hpp"
 #include "rates/feed.hpp"
 #include "rates/refusal.hpp"
 #include "rates/treasury_countries.hpp"

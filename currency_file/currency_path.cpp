@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "currency/currency_path.hpp"
+#include "currency_file/currency_path.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 
 // Set by the build from the install layout; these are GNU's defaults.
 #ifndef DORVANTIX_DATA_DIR
