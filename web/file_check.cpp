@@ -2,6 +2,7 @@
 #include "web/file_check.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "console/fatal.hpp"
 #include "currency_file/currency_table.hpp"
@@ -17,11 +18,16 @@ std::optional<std::string> RefusalOf(std::string_view bytes) {
     return code < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\x1a';
   };
   if (std::any_of(bytes.begin(), bytes.end(), binary)) return "it is not a text file";
+  currency::CurrencyTable table;
   try {
-    currency::ReadCurrencyTable(bytes);
+    table = currency::ReadCurrencyTable(bytes);
   } catch (const console::Fatal& error) {
     static_assert(currency::kCurrencyCount == 162);
     return "it holds fewer than 162 currencies (" + error.Message() + ")";
+  }
+  // The lists would end the program at such a record, and a save would keep it.
+  if (const int number = currency::FirstRecordWithoutUnderscore(table); number != 0) {
+    return "record " + std::to_string(number) + " has no underscore in its name";
   }
   return std::nullopt;
 }

@@ -118,22 +118,38 @@ TEST_F(SettingsFileTest, ALinkIsReadAndWrittenThroughToItsTargetWhichKeepsItsMod
   EXPECT_EQ(status.st_mode & 07777, 0600U);
 }
 
-TEST_F(SettingsFileTest, ALinkPlantedAtTheTemporaryNameIsPassedOver) {
+TEST_F(SettingsFileTest, ALinkPlantedAtATemporaryNameIsPassedOver) {
   const fs::path victim = top_ / "dotfiles" / "victim";
   { std::ofstream(victim) << "kept"; }
-  const fs::path planted = top_ / "dorvantix" / ".window.conf.planted";
-  fs::create_symlink(victim, planted);
-  // The predictable name the program once used.
-  fs::create_symlink(victim, top_ / "dorvantix" / ("window.conf.new-" + std::to_string(getpid())));
-  std::vector<std::string> names = {"planted", "fresh"};
-  std::size_t next = 0;
-  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_, [&] { return names.at(next++); }));
-  EXPECT_EQ(next, 2U);
+  // Links at names of the temporaries' shape, and at the predictable name the program once used.
+  const std::string prefix = ".window.conf.dorvantix-save-" + std::to_string(getpid()) + "-";
+  std::vector<fs::path> planted = {
+      top_ / "dorvantix" / (prefix + "planted"), top_ / "dorvantix" / ".window.conf.planted",
+      top_ / "dorvantix" / ("window.conf.new-" + std::to_string(getpid()))};
+  for (const fs::path& link : planted) fs::create_symlink(victim, link);
+  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_));
   EXPECT_EQ(ReadText(victim), "kept");
-  EXPECT_TRUE(fs::is_symlink(planted));
-  EXPECT_FALSE(fs::exists(top_ / "dorvantix" / ".window.conf.fresh"));
+  for (const fs::path& link : planted) EXPECT_TRUE(fs::is_symlink(link)) << link;
+  EXPECT_EQ(Count(top_ / "dorvantix"), planted.size() + 1);
   EXPECT_EQ(window::ReadSettings(file_.string()), chosen_);
   EXPECT_FALSE(fs::is_symlink(file_));
+}
+
+TEST_F(SettingsFileTest, AHardLinkStaysSharedAndAFileNobodyMayWriteIsLeftAlone) {
+  { std::ofstream(file_) << "aspect=4:3\n"; }
+  const fs::path other = top_ / "dotfiles" / "window.conf";
+  fs::create_hard_link(file_, other);
+  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_));
+  EXPECT_TRUE(fs::equivalent(file_, other));
+  EXPECT_EQ(window::ReadSettings(other.string()), chosen_);
+  fs::remove(other);
+  ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
+  const std::string before = ReadText(file_);
+  EXPECT_FALSE(window::WriteSettings(file_.string(), WindowSettings{}));
+  EXPECT_EQ(ReadText(file_), before);
+  struct stat status {};
+  ASSERT_EQ(stat(file_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444U);
 }
 
 TEST(SettingsTest, PathFollowsXdgConfigHomeThenHome) {
