@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -21,6 +24,8 @@
 #include "currency_fixtures.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using currency::CurrencyTable;
 using currency::kCurrencyCount;
@@ -284,6 +289,38 @@ TEST(CurrencyFileKept, ASaveRemovesOnlyTheTemporaryFilesOfSavesThatWereKilled) {
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(names, kept);
   close(running);
+}
+
+// The attributes a file carries beyond its mode, as getfacl and getxattr read them.
+std::string AttributesOf(const fs::path& file) {
+  std::string shown;
+  const std::string command = "getfacl --omit-header '" + file.string() + "' 2>/dev/null";
+  if (FILE* acl = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, acl) != nullptr) shown += buffer;
+    pclose(acl);
+  }
+  char value[64] = "";
+  const ssize_t size = getxattr(file.c_str(), "user.dorvantix-note", value, sizeof value);
+  shown +=
+      "user.dorvantix-note=" + std::string(value, size > 0 ? static_cast<std::size_t>(size) : 0);
+  return shown;
+}
+
+TEST(CurrencyFileKept, ASaveKeepsTheFilesAclAndExtendedAttributes) {
+  ScratchDirectory dir;
+  WriteBytes(dir.File(), Lines(1, kCurrencyCount));
+  if (std::system(("setfacl -m u:nobody:rw '" + dir.File().string() + "' 2>/dev/null").c_str()) !=
+          0 ||
+      setxattr(dir.File().c_str(), "user.dorvantix-note", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no ACL or user attributes (Debian: acl)";
+  }
+  const std::string before = AttributesOf(dir.File());
+  ASSERT_NE(before.find("user:nobody:rw-"), std::string::npos) << before;
+  currency::SaveCurrencyTable(ChangedTable(1, "2"), 1, dir.File());
+  EXPECT_EQ(currency::LoadCurrencyTable(dir.File()).Record(1).value, "2");
+  EXPECT_EQ(AttributesOf(dir.File()), before);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
 }
 
 }  // namespace

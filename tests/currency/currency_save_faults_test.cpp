@@ -196,4 +196,47 @@ TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter
   }
 }
 
+// The clean-up of killed saves' temporaries reads the directory; a read that fails leaves them,
+// and the save goes on.
+TEST(SaveCleanUp, ADirectoryReadThatFailsIsNoFailedSave) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here (Debian: strace)";
+  for (const char* when : {"1", "2", "1+"}) {
+    SCOPED_TRACE(when);
+    ScratchDirectory dir;
+    WriteBytes(dir.File(), Lines(1, kCurrencyCount));
+    const ProbeRun run =
+        Probe(dir, "7 9.99", std::string("-e inject=getdents64:error=EIO:when=") + when);
+    EXPECT_EQ(run.status, 0) << run.said;
+    EXPECT_EQ(run.said, "saved");
+    EXPECT_EQ(ReadBytes(dir.File()), WithLine(Lines(1, kCurrencyCount), 7, "Cur7_Land7,9.99"));
+  }
+}
+
+// Under a file size limit at every size below the new file's, by either way of saving: the old
+// bytes or the new ones, and a message that says which.
+TEST(SaveUnderASizeLimit, EverySizeBelowTheNewFilesLeavesTheOldBytesOrTheNewAndSaysWhich) {
+  const std::string before = Lines(1, kCurrencyCount);
+  // Record 100 grows, so that the file grows past its old end.
+  const std::string after = WithLine(before, 100, "Cur100_Land100,123456.5");
+  for (const bool linked : {false, true}) {
+    for (std::size_t limit = 0; limit < after.size(); limit += (limit < 64 ? 1 : 29)) {
+      SCOPED_TRACE(std::string(linked ? "in place, " : "new file, ") + std::to_string(limit));
+      ScratchDirectory dir;
+      WriteBytes(dir.File(), before);
+      if (linked) fs::create_hard_link(dir.File(), dir.Path() / "OTHER.DAT");
+      const ProbeRun run = Probe(dir, "100 123456.5 " + std::to_string(limit));
+      const std::string now = ReadBytes(dir.File());
+      ASSERT_EQ(run.status, 1) << run.said;
+      if (run.said.ends_with("CURRENCY.DAT is as it was")) {
+        EXPECT_EQ(now, before) << run.said;
+      } else {
+        EXPECT_TRUE(run.said.ends_with("CURRENCY.DAT holds the new value")) << run.said;
+        EXPECT_EQ(now, after) << run.said;
+      }
+      EXPECT_TRUE(run.said.starts_with("Disk full in SaveCurrencyTable")) << run.said;
+      EXPECT_EQ(dir.Names().size(), linked ? 2U : 1U);
+    }
+  }
+}
+
 }  // namespace
