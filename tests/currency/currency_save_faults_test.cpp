@@ -239,4 +239,51 @@ TEST(SaveUnderASizeLimit, EverySizeBelowTheNewFilesLeavesTheOldBytesOrTheNewAndS
   }
 }
 
+// Every system call a save makes, failed once, twice or from its first call on, with a full disk
+// or an I/O error, by either way of saving: whatever the probe says of the file is true of its
+// bytes, and no temporary file is left.
+TEST(FailedSave, EveryInjectedFailureIsToldTruly) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here (Debian: strace)";
+  const std::string before = Lines(1, kCurrencyCount);
+  const std::string after = WithLine(before, 100, "Cur100_Land100,123456.5");
+  for (const bool linked : {false, true}) {
+    // write() is the probe's own report; a save writes with pwrite() alone.
+    for (const char* call : {"pwrite64", "ftruncate", "fsync", "rename", "link",
+                             "openat-file", "openat-folder", "flock", "fchmod", "fchown"}) {
+      for (const char* error : {"ENOSPC", "EIO"}) {
+        for (const char* when : {"1", "2", "3+"}) {
+          SCOPED_TRACE(std::string(linked ? "in place, " : "new file, ") + call + " " + error +
+                       " " + when);
+          ScratchDirectory dir;
+          WriteBytes(dir.File(), before);
+          if (linked) fs::create_hard_link(dir.File(), dir.Path() / "OTHER.DAT");
+          std::string injected = call;
+          std::string only;
+          if (injected == "openat-file") {
+            injected = "openat";
+            only = "-P '" + dir.File().string() + "' ";
+          } else if (injected == "openat-folder") {
+            injected = "openat";
+            only = "-P '" + dir.Path().string() + "' ";
+          }
+          const ProbeRun run =
+              Probe(dir, "100 123456.5",
+                    only + "-e inject=" + injected + ":error=" + error + ":when=" + when);
+          const std::string now = ReadBytes(dir.File());
+          if (run.status == 0) {
+            EXPECT_EQ(run.said, "saved");
+            EXPECT_EQ(now, after);
+          } else if (run.said.ends_with("CURRENCY.DAT holds the new value")) {
+            EXPECT_EQ(now, after) << run.said;
+          } else if (!run.said.ends_with("CURRENCY.DAT may be damaged")) {
+            // "is as it was", or a failure before the save began to write.
+            EXPECT_EQ(now, before) << run.said;
+          }
+          EXPECT_EQ(dir.Names().size(), linked ? 2U : 1U) << run.said;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

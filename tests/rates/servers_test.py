@@ -415,7 +415,8 @@ class RatesAgainstServers(unittest.TestCase):
             self.assertEqual(now, new)
         elif "cannot write the report" in err:
             self.assertEqual(now, new, err)
-        elif err.endswith("keeps its bytes\n") or err.endswith("is unchanged\n"):
+        elif (err.endswith("keeps its bytes\n") or err.endswith("is unchanged\n") or
+              err.startswith("dorvantix-rates: cannot read ")):
             self.assertEqual(now, SHIPPED, err)
         elif err.endswith("holds the new values\n"):
             self.assertEqual(now, new, err)
@@ -430,7 +431,8 @@ class RatesAgainstServers(unittest.TestCase):
         new = self.expected_update()
         feed = (FIXTURES / "treasury.json").as_uri()
         for linked in (False, True):
-            for call in ("pwrite64", "write", "ftruncate", "fsync", "rename", "link"):
+            for call in ("pwrite64", "write", "ftruncate", "fsync", "rename", "link",
+                         "openat-file", "openat-folder", "flock", "fchmod"):
                 for error in ("ENOSPC", "EIO"):
                     for when in ("1", "2", "3+"):
                         with self.subTest(linked=linked, call=call, error=error, when=when):
@@ -440,8 +442,12 @@ class RatesAgainstServers(unittest.TestCase):
                                 other.unlink()
                             if linked:
                                 os.link(self.file, other)
-                            command = ["strace", "-f", "-qq", "-o", "/dev/null",
-                                       f"-e", f"inject={call}:error={error}:when={when}",
+                            only, injected = [], call
+                            if call.startswith("openat-"):
+                                injected = "openat"
+                                only = ["-P", str(self.file if call == "openat-file" else self.dir)]
+                            command = ["strace", "-f", "-qq", "-o", "/dev/null", *only,
+                                       "-e", f"inject={injected}:error={error}:when={when}",
                                        RATES, "--file", str(self.file), "--url", feed]
                             done = subprocess.run(command, capture_output=True,
                                                   stdin=subprocess.DEVNULL, timeout=60)
