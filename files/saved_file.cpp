@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +79,12 @@ void SyncDirectory(const std::filesystem::path& directory) {
 // Copies every extended attribute of the file, its ACL among them, to the new one; false when one
 // cannot be read or given.
 bool CopyAttributes(int from, int to) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system in the browser keeps no attributes.
+  (void)from;
+  (void)to;
+  return true;
+#else
   ssize_t size = ::flistxattr(from, nullptr, 0);
   if (size < 0) return errno == ENOTSUP;
   std::string names(static_cast<std::size_t>(size), '\0');
@@ -97,6 +105,7 @@ bool CopyAttributes(int from, int to) {
     }
   }
   return true;
+#endif
 }
 
 // A temporary file of a save, beside the file, under a name only a save gives and made afresh

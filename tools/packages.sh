@@ -5,7 +5,8 @@ install_missing_packages() {
   local missing=()
   local package
   for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+    # One line per architecture the package is known for (a multiarch machine has several).
+    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
