@@ -114,6 +114,26 @@ TEST(Feeds, BrokenOrImplausibleFeedsAreRefused) {
   }
 }
 
+// A published plain decimal keeps its digits, less the zeros that say nothing: a fraction's
+// trailing zeros and leading zeros, never a whole number's own.
+TEST(TreasuryFeed, PublishedRatesKeepTheirDigits) {
+  const struct {
+    const char* published;
+    const char* text;
+  } cases[] = {
+      {"1000", "1000"},  {"1000.0", "1000"}, {"1520.00", "1520"},  {"1020.50", "1020.5"},
+      {"0.750", "0.75"}, {"007.5", "7.5"},   {"0.0012", "0.0012"}, {"10", "10"},
+      {"913.0", "913"},  {"1e3", "1000"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes =
+        R"({"data":[{"record_date":"2026-09-30","country":"Japan","currency":"Yen",)"
+        R"("country_currency_desc":"Japan-Yen","effective_date":"2026-09-30","exchange_rate":")" +
+        std::string(c.published) + R"("}]})";
+    EXPECT_EQ(TextOf(rates::ReadFeed(bytes), "JPY"), c.text) << c.published;
+  }
+}
+
 TEST(ValueText, SixSignificantDigitsAsAPlainDecimal) {
   EXPECT_EQ(rates::ValueText(157.32758620689654), "157.328");
   EXPECT_EQ(rates::ValueText(0.8620689655172414), "0.862069");

@@ -249,6 +249,20 @@ class RatesAgainstServers(unittest.TestCase):
             self.assertIn(b"could not be written: the file is read-only", done.stderr)
         finally:
             self.file.chmod(0o644)
+        # A file another user owns: it may be read but not written, which only a user other than
+        # the superuser meets.
+        if os.geteuid() == 0:
+            self.dir.chmod(0o755)
+            self.work.chmod(0o755)
+            nobody = 65534
+            done = subprocess.run(
+                [RATES, "--file", str(self.file), "--dry-run", "--url",
+                 (FIXTURES / "treasury.json").as_uri()],
+                capture_output=True, stdin=subprocess.DEVNULL, timeout=30,
+                preexec_fn=lambda: (os.setgroups([]), os.setgid(nobody), os.setuid(nobody)))
+            self.assertEqual(done.returncode, 1, done.stderr)
+            self.assertIn(b"could not be written: Permission denied", done.stderr)
+            self.assert_untouched()
 
     def test_an_edit_saved_meanwhile_is_kept(self):
         Handler.requested.clear()
