@@ -102,10 +102,26 @@ road_file_size_limit() {
   esac
 }
 
+# An empty line before record 1 moves every field: record 1's name is empty, and the editor's list
+# ends the program there, before anything could be saved.
+road_stray_line() {
+  start_shell 80 25
+  { printf '\r\n'; cat "$SHIPPED"; } >"$DIR/CURRENCY.DAT"
+  cp "$DIR/CURRENCY.DAT" "$WORK/stray-$SESSION"
+  start_program
+  tm send-keys -t "$SESSION" h
+  wait_for "the fatal error" screen_has "Illegal function call in CurrencyList"
+  sleep 0.5
+  tm send-keys -t "$SESSION" x
+  expect_end 1
+  cmp -s "$DIR/CURRENCY.DAT" "$WORK/stray-$SESSION" || fail "CURRENCY.DAT changed"
+}
+
 road pipe road_not_a_plain_file pipe
 road endless-device road_not_a_plain_file device
 road two-saves-at-once road_two_saves_at_once
 road locked-file road_locked_file
+road stray-line road_stray_line
 road file-size-limit-new-file road_file_size_limit new-file
 road file-size-limit-in-place road_file_size_limit in-place
 
