@@ -27,6 +27,7 @@ struct SaveOutcome {
   int error = 0;
   Holds holds = Holds::NewBytes;
   bool Saved() const { return error == 0; }
+  explicit operator bool() const { return Saved(); }
 };
 
 // The new bytes for the file named target, open as descriptor (for reading and writing, locked

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
@@ -111,31 +112,32 @@ WindowSettings ReadSettings(const std::string& path) {
   return ParseSettings(text);
 }
 
-bool WriteSettings(const std::string& path, const WindowSettings& settings) {
+files::SaveOutcome WriteSettings(const std::string& path, const WindowSettings& settings) {
+  const auto refused = [](int error) { return files::SaveOutcome{error, files::Holds::OldBytes}; };
   // A settings file that is a link (a dotfile manager's) is written through to its target.
   const std::optional<fs::path> found = FileBehindLinks(fs::path(path));
-  if (!found) return false;
+  if (!found) return refused(ELOOP);
   const fs::path file = *found;
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
-  if (error) return false;
+  if (error) return refused(error.value());
   const std::string text = SettingsText(settings);
   // Each turn ends in a save unless another window made the file meanwhile.
   for (int turn = 0; turn < kMostTurns; ++turn) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) {
-      if (errno != ENOENT) return false;
+      if (errno != ENOENT) return refused(errno);
       // A new file takes the mode the umask gives.
       const files::Created created = files::CreateWhole(file, text, files::ModeFromUmask());
-      if (!created.outcome.Saved()) return false;
-      if (created.created) return true;
+      if (!created.outcome.Saved() || created.created) return created.outcome;
       continue;
     }
     // Only a plain file is replaced, and one that nobody may write is left as it is, as
     // CURRENCY.DAT is.
-    if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) return false;
+    if (!S_ISREG(status.st_mode)) return refused(EINVAL);
+    if ((status.st_mode & 0222) == 0) return refused(EACCES);
     const int descriptor = ::open(file.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) return false;
+    if (descriptor < 0) return refused(errno);
     std::string old_bytes;
     char buffer[kMostBytes];
     bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
@@ -150,12 +152,26 @@ bool WriteSettings(const std::string& path, const WindowSettings& settings) {
     }
     // Other hard links keep sharing it and its mode, owner and attributes stay: the same writer
     // as CURRENCY.DAT's.
-    const bool saved =
-        read && files::ReplaceBytes(descriptor, file, status, old_bytes, text).Saved();
+    const files::SaveOutcome outcome =
+        read ? files::ReplaceBytes(descriptor, file, status, old_bytes, text) : refused(errno);
     ::close(descriptor);
-    return saved;
+    return outcome;
   }
-  return false;
+  return refused(EAGAIN);
+}
+
+std::string SettingsNotSaved(const std::string& path, const files::SaveOutcome& outcome) {
+  std::string line = "the window's settings are not saved in " + path + ": ";
+  line += outcome.error == EINVAL ? "it is not a plain file" : std::strerror(outcome.error);
+  switch (outcome.holds) {
+    case files::Holds::OldBytes:
+      return line + "; it keeps its bytes";
+    case files::Holds::NewBytes:
+      return line + "; it holds the new settings";
+    case files::Holds::MayBeDamaged:
+      break;
+  }
+  return line + "; it may be damaged";
 }
 
 void UseComposeCache() {

@@ -145,7 +145,11 @@ TEST_F(SettingsFileTest, AHardLinkStaysSharedAndAFileNobodyMayWriteIsLeftAlone) 
   fs::remove(other);
   ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
   const std::string before = ReadText(file_);
-  EXPECT_FALSE(window::WriteSettings(file_.string(), WindowSettings{}));
+  const files::SaveOutcome refused = window::WriteSettings(file_.string(), WindowSettings{});
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(window::SettingsNotSaved("window.conf", refused),
+            "the window's settings are not saved in window.conf: Permission denied; it keeps its "
+            "bytes");
   EXPECT_EQ(ReadText(file_), before);
   struct stat status {};
   ASSERT_EQ(stat(file_.c_str(), &status), 0);
