@@ -463,7 +463,10 @@ class RatesAgainstServers(unittest.TestCase):
                             command = ["strace", "-f", "-qq", "-o", "/dev/null", *only,
                                        "-e", f"inject={injected}:error={error}:when={when}",
                                        RATES, "--file", str(self.file), "--url", feed]
-                            done = subprocess.run(command, capture_output=True,
+                            # The leak checker cannot run in a traced process.
+                            untraced = dict(os.environ, ASAN_OPTIONS=os.environ.get(
+                                "ASAN_OPTIONS", "") + ":detect_leaks=0")
+                            done = subprocess.run(command, capture_output=True, env=untraced,
                                                   stdin=subprocess.DEVNULL, timeout=60)
                             self.assertIn(done.returncode, (0, 1), done.stderr)
                             self.assert_told_truly(done, new)
