@@ -57,26 +57,9 @@ tm start-server \; set -s exit-empty off \; set -s escape-time 0 \; \
   { echo "FAIL setup: cannot start a tmux server"; exit 1; }
 SOCKET_PATH=$(tm display -p '#{socket_path}')
 
-MENU=$(cat <<'EOF'
-                        ╔═══════════════════╗
-                        ║ DORVANTIX         ║
-                        ║                   ║
-Main Menu               ╚═══════════════════╝
-
- a} Greek Alphabet
- b} Copper Wire Table
- c} Computer Base Values
- d} ASCII Control Codes
- e} ASCII Codes
- f} IBM ASCII Extended Codes
- g} Metric Prefixes
- h} Current Currency Values
- i} Conversions Menu
- j} Exit
-
-Your selection -- >>
-EOF
-)
+# The main menu's page as the fixture states it (its first line names the page).
+FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures" && pwd)
+MENU=$(sed '1d' "$FIXTURES/main_menu.txt")
 MENU_CURSOR=21,16 # column 22 of row 17, after "Your selection -- >> "
 
 CONFIRMATION=$(printf '\n%.0s' {1..11}; cat <<'EOF'
