@@ -182,6 +182,7 @@ bool TerminalConsole::Open(std::string& error) {
             : static_cast<char32_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
+  decoder_.Drained(Now());  // the escape delay runs from the program's looks for a key
   tone_ = ToneKindOfTerminal();
   // Whether the terminal shows sixel images comes from its own answer, read with the keys; the
   // program never waits for it, and a terminal that does not answer shows the page as text.
@@ -305,10 +306,15 @@ bool TerminalConsole::TooSmall() const {
 }
 
 std::optional<console::KeyText> TerminalConsole::NextKey() {
+  // Bytes held back, a lone Escape perhaps, are decided only with every byte the terminal has
+  // sent read: the rest of a sequence may have come while the program was busy.
+  ReadAvailable();
   while (auto key = decoder_.Next(Now())) {
     // While the size notice shows, a key would act on a screen nobody sees: it is dropped.
     if (!TooSmall()) return key;
   }
+  // The program waits with nothing more to read: the escape delay runs from here.
+  decoder_.Drained(Now());
   return std::nullopt;
 }
 
