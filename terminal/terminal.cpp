@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "console/fatal.hpp"
@@ -158,20 +159,30 @@ bool TerminalConsole::Open(std::string& error) {
   scrollok(stdscr, FALSE);
   idlok(stdscr, FALSE);
 
-  cursor_look_ = CursorLookOfTerminal();
-  writer_ = ScreenWriter(CodesOfTerminal(cursor_look_));
-  RestoreOnCrash(RestoreSequence() + CapabilityText("rmcup"));
-
+  const bool multiplexer = InMultiplexer();
   if (!NoColourRequested() && has_colors()) {
     start_color();
-    if (COLORS >= 256) {
+    if (HasDirectColour()) {
+      depth_ = ColourDepth::Direct;
+    } else if (COLORS >= 256 && !multiplexer) {
       depth_ = ColourDepth::TwoFiftySix;
     } else if (COLORS >= 16) {
+      // A multiplexer may reduce the 256 colours onto the 8 of the terminal it runs in, and the
+      // highlight's white and grey onto one white: the 16 colours' pairs stay apart there.
       depth_ = ColourDepth::Sixteen;
     } else if (COLORS >= 8) {
       depth_ = ColourDepth::Eight;
     }
   }
+
+  cursor_look_ = CursorLookOfTerminal();
+  TerminalCodes codes = CodesOfTerminal(cursor_look_);
+  if (depth_ == ColourDepth::Direct) {
+    codes.foreground = [](int rgb) { return DirectColour(true, rgb); };
+    codes.background = [](int rgb) { return DirectColour(false, rgb); };
+  }
+  writer_ = ScreenWriter(std::move(codes));
+  RestoreOnCrash(RestoreSequence() + CapabilityText("rmcup"));
 
   for (int code = 0; code < 256; ++code) {
     const char32_t glyph = console::GlyphOf(static_cast<std::uint8_t>(code));
@@ -189,9 +200,10 @@ bool TerminalConsole::Open(std::string& error) {
   // Terminals of xterm's family also get the kitty graphics query first, which they answer
   // before the attributes if they speak that protocol; others could show a query they do not
   // know as text (the Linux console), or take it for a status line (screen).
-  const bool kitty_family =
-      type != nullptr && (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
-                          std::strstr(type, "wezterm") || std::strstr(type, "ghostty"));
+  // Inside a multiplexer, which takes the query for the pane's title, none goes out.
+  const bool kitty_family = !multiplexer && type != nullptr &&
+                            (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
+                             std::strstr(type, "wezterm") || std::strstr(type, "ghostty"));
   WriteRaw((kitty_family ? KittyQuery() : std::string()) + "\033[c");
   decoder_.ExpectAnswer(Now());
   // What curses has set up so far goes out before the first picture.

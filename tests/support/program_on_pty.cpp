@@ -37,7 +37,7 @@ std::vector<std::string> EnvironmentFor(const std::string& type) {
     const std::string variable = *entry;
     const std::string name = variable.substr(0, variable.find('='));
     if (name == "TERM" || name == "LC_ALL" || name == "NO_COLOR" || name == "COLORFGBG" ||
-        name == "XTERM_VERSION") {
+        name == "XTERM_VERSION" || name == "TMUX" || name == "STY") {
       continue;
     }
     variables.push_back(variable);
