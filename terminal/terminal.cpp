@@ -182,7 +182,8 @@ bool TerminalConsole::Open(std::string& error) {
     codes.background = [](int rgb) { return DirectColour(false, rgb); };
   }
   writer_ = ScreenWriter(std::move(codes));
-  RestoreOnCrash(RestoreSequence() + CapabilityText("rmcup"));
+  RestoreOnCrash(RestoreSequence() + (Capability("smcup") != nullptr ? CapabilityText("rmcup")
+                                                                     : CapabilityText("clear")));
 
   for (int code = 0; code < 256; ++code) {
     const char32_t glyph = console::GlyphOf(static_cast<std::uint8_t>(code));
@@ -241,6 +242,9 @@ void TerminalConsole::Close() {
   if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   WriteRaw(RestoreSequence());
   endwin();
+  // Without an alternate screen the program's last screen would stay under the shell's prompt:
+  // the screen is cleared, the cursor at its top left, as clear leaves it.
+  if (Capability("smcup") == nullptr) WriteRaw(CapabilityText("clear"));
   delscreen(curses_);
   curses_ = nullptr;
   ReleaseSignals();

@@ -340,16 +340,18 @@ void Walk(const TerminalType& terminal, const std::filesystem::path& directory) 
   const std::string end = settle(300);
   EXPECT_EQ(program.Wait(), 0);
   // With an alternate screen the shell's screen is as it was, nothing of the program's on it;
-  // without one the last screen stays, and no padding is left on it as text.
-  const bool alternate = terminal.alternate;
+  // without one the screen is cleared, the cursor at its top left.
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const VTermScreenCell cell = emulator.CellAt(row, column);
-      const bool blank = cell.chars[0] == 0 || cell.chars[0] == U' ';
-      ASSERT_TRUE(blank || (!alternate && cell.chars[0] != U'$'))
+      ASSERT_TRUE(cell.chars[0] == 0 || cell.chars[0] == U' ')
           << "the shell's screen holds '" << Utf8(cell.chars[0]) << "' at row " << row + 1
           << ", column " << column + 1;
     }
+  }
+  if (!terminal.alternate) {
+    EXPECT_EQ(emulator.Cursor().row, 0);
+    EXPECT_EQ(emulator.Cursor().col, 0);
   }
   if (type == "xterm-256color") {
     // The cursor's shape and colour are put back (Se, Cr).
