@@ -212,9 +212,12 @@ bool GoesOnWithAttributes(std::string_view held, char byte) {
 }
 
 // bytes begins with ESC.
-Step ParseEscape(std::string_view bytes) {
+Step ParseEscape(std::string_view bytes, bool vt52_arrows) {
   if (bytes.size() < 2) return NeedMore();
   const char introducer = bytes[1];
+  if (vt52_arrows && introducer >= 'A' && introducer <= 'D') {
+    return Key(2, Extended(CursorScan(introducer)));
+  }
   if (OpensString(introducer)) {
     for (std::size_t i = 2; i < bytes.size(); ++i) {
       if (bytes[i] == '\a') return Drop(i + 1);
@@ -484,7 +487,7 @@ void KeyDecoder::Decode(bool flush, Millis now, bool may_hold) {
       ++i;
       continue;
     }
-    Step step = byte == 0x1B  ? ParseEscape(rest)
+    Step step = byte == 0x1B  ? ParseEscape(rest, vt52_arrows_)
                 : byte < 0x80 ? ParseOrdinary(byte)
                 : utf8_       ? ParseUtf8(rest)
                               : Drop(1);

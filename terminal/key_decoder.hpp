@@ -52,6 +52,9 @@ class KeyDecoder {
   std::optional<Millis> DelayDeadline() const;
   // Drops every key and held byte.
   void Clear();
+  // The terminal is a VT52, whose arrows send ESC A to ESC D: those pairs are then the arrows,
+  // not an Escape and a letter.
+  void TakeVt52Arrows() { vt52_arrows_ = true; }
   // The terminal was asked, at time now, for an answer (the device attributes).
   void ExpectAnswer(Millis now);
   // True while an answer asked for has not come, for at most kAnswerPatience.
@@ -75,6 +78,7 @@ class KeyDecoder {
   std::optional<Millis> DelayStart() const;
 
   bool utf8_;
+  bool vt52_arrows_ = false;
   Millis escape_delay_;
   std::string pending_;     // bytes not yet decoded
   Millis pending_since_{};  // arrival time of the newest pending bytes

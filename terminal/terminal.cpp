@@ -80,7 +80,8 @@ class TerminalConsole final : public console::KeySource,
  private:
   void HandleSignals();
   void Suspend();
-  void Resize();
+  // The terminal's size read again; the screen drawn whole where it changed, or on redraw.
+  void Resize(bool redraw);
   // Reads what the terminal has sent; false when its input has ended.
   bool ReadInput();
   void ReadAvailable();
@@ -195,6 +196,9 @@ bool TerminalConsole::Open(std::string& error) {
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
   decoder_.Drained(Now());  // the escape delay runs from the program's looks for a key
+  if (const char* up = Capability("kcuu1"); up != nullptr && std::strcmp(up, "\033A") == 0) {
+    decoder_.TakeVt52Arrows();
+  }
   tone_ = ToneKindOfTerminal();
   // Whether the terminal shows sixel images comes from its own answer, read with the keys; the
   // program never waits for it, and a terminal that does not answer shows the page as text.
@@ -253,15 +257,18 @@ void TerminalConsole::Close() {
 void TerminalConsole::HandleSignals() {
   int end_status = 0;
   bool resized = false;
+  bool redraw = false;  // the screen may hold what others put there
   for (const int number : CaughtSignals()) {
     switch (number) {
       case SIGWINCH:
-      case SIGCONT:
         resized = true;
+        break;
+      case SIGCONT:
+        resized = redraw = true;
         break;
       case SIGTSTP:
         Suspend();
-        resized = true;
+        resized = redraw = true;
         break;
       default:
         end_status = 128 + number;
@@ -269,7 +276,7 @@ void TerminalConsole::HandleSignals() {
     }
   }
   if (end_status != 0) throw console::Ended{end_status};
-  if (resized) Resize();
+  if (resized) Resize(redraw);
 }
 
 void TerminalConsole::Suspend() {
@@ -284,9 +291,11 @@ void TerminalConsole::Suspend() {
   writer_.Forget();
 }
 
-void TerminalConsole::Resize() {
+void TerminalConsole::Resize(bool redraw) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    // A size change to the size there was changes nothing on the screen.
+    if (!redraw && size.ws_row == LINES && size.ws_col == COLS) return;
     resizeterm(size.ws_row, size.ws_col);
   }
   Draw(true);

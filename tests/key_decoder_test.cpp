@@ -180,6 +180,29 @@ TEST(KeyDecoder, EscapeAndTypeAhead) {
   });
 }
 
+// A VT52's arrows are ESC and a letter; elsewhere the same bytes are an Escape and a letter.
+TEST(KeyDecoder, Vt52Arrows) {
+  KeyDecoder vt52(false, kDelay);
+  vt52.TakeVt52Arrows();
+  vt52.Feed(
+      "\x1b"
+      "A\x1b"
+      "B\x1b"
+      "C\x1b"
+      "Dx\x1b"
+      "E",
+      Millis{0});
+  std::vector<KeyText> keys = Drain(vt52, Millis{0});
+  for (const KeyText& key : Drain(vt52, kDelay)) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<KeyText>{kUp, kDown, kRight, kLeft, "x", kEscape, "E"}));
+  KeyDecoder other(false, kDelay);
+  other.Feed(
+      "\x1b"
+      "A",
+      Millis{0});
+  EXPECT_EQ(Drain(other, Millis{0}), (std::vector<KeyText>{kEscape, "A"}));
+}
+
 TEST(KeyDecoder, Utf8CharactersBecomeTheirCodes) {
   Check({
       {"\xC3\xA9", {"\x82"}},            // é

@@ -2,13 +2,15 @@
 // Keys typed ahead and pasted, and a cursor key whose bytes come in two reads a millisecond apart
 // behind a queue of work: the real program on a pseudo-terminal, its screen played on libvterm
 // and compared with the model's after the same keys. A key is the key it was however busy the
-// program and wherever the link split its bytes.
+// program and wherever the link split its bytes. And a size change that changes nothing draws
+// nothing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -128,6 +130,7 @@ class PlayedProgram {
   // Plays what the program writes for a while, answering as the emulator does.
   void Settle(int quiet_ms) {
     for (std::string bytes; !(bytes = program_.ReadSome(quiet_ms)).empty();) {
+      played_ += bytes.size();
       emulator_.Play(bytes);
       program_.Send(emulator_.TakeAnswers());
     }
@@ -158,9 +161,12 @@ class PlayedProgram {
     sender.join();
   }
   const Emulator& Screen() const { return emulator_; }
+  std::size_t Played() const { return played_; }
+  void Signal(int number) { program_.Signal(number); }
 
  private:
   testing_support::ProgramOnPty program_;
+  std::size_t played_ = 0;
   Emulator emulator_;
 };
 
@@ -269,6 +275,29 @@ TEST(TypeAhead, EveryKeyIsTheKeyItWasHoweverBusyTheProgramAndWhereverItsBytesSpl
     PlayCase(test, directory);
   }
   std::filesystem::current_path(previous);
+  std::filesystem::remove_all(directory);
+}
+
+// A SIGWINCH with the size as it was (a terminal's own, or kill -WINCH) leaves the screen as it
+// is: nothing is drawn again. A Ctrl-Z and fg still draws it whole.
+TEST(TypeAhead, ASizeChangeThatChangesNothingDrawsNothing) {
+  if (!testing_support::kSeesWaits) GTEST_SKIP() << "the program's waits cannot be seen here";
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("dorvantix-winch-" + std::to_string(getpid()));
+  std::filesystem::create_directories(directory);
+  {
+    PlayedProgram program(directory);
+    ASSERT_TRUE(program.Started());
+    program.SettleUntilWaiting();
+    const std::size_t before = program.Played();
+    program.Signal(SIGWINCH);
+    program.SettleUntilWaiting();
+    program.Settle(100);
+    EXPECT_EQ(program.Played(), before);
+    program.Signal(SIGCONT);
+    program.SettleUntilWaiting();
+    EXPECT_GT(program.Played(), before) << "SIGCONT should draw the screen again";
+  }
   std::filesystem::remove_all(directory);
 }
 

@@ -97,6 +97,11 @@ void ProgramOnPty::Resize(int rows, int columns) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void ProgramOnPty::Signal(int number) {
+  switches_at_send_ = TimesBlocked(pid_);
+  kill(pid_, number);
+}
+
 bool ProgramOnPty::WaitsForAKey() const {
   return testing_support::WaitsForAKey(pid_, switches_at_send_);
 }

@@ -33,6 +33,8 @@ class ProgramOnPty {
   // Writes the bytes as typed; a test fails when they cannot all be written.
   void Send(const std::string& bytes);
   void Resize(int rows, int columns);
+  // Sends the program a signal, as a terminal or a user might.
+  void Signal(int number);
   // The program waits for a key, having taken what was sent since it last did.
   bool WaitsForAKey() const;
   // The program's exit status, once it has ended; -1 when a signal ended it.
