@@ -4,6 +4,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -25,11 +26,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/cp437.hpp"
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "console/timer.hpp"
+#include "terminal/console_font.hpp"
 #include "terminal/image_layout.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/kitty_image.hpp"
@@ -53,6 +56,30 @@ using console::kTicksPerSecond;
 
 Millis Now() {
   return std::chrono::duration_cast<Millis>(Clock::now().time_since_epoch());
+}
+
+// On the Linux console, the characters its font has: its Unicode map where the program may read
+// it, else the kernel's own font's. None elsewhere, where the terminal's fonts are not known.
+std::optional<FontCharacters> ConsoleFontCharacters() {
+  const char* type = std::getenv("TERM");
+  char keyboard = 0;
+  if (type == nullptr || std::strncmp(type, "linux", 5) != 0 ||
+      ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboard) != 0) {
+    return std::nullopt;
+  }
+  std::vector<unipair> pairs(4096);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    unimapdesc map{static_cast<unsigned short>(pairs.size()), pairs.data()};
+    if (ioctl(STDOUT_FILENO, GIO_UNIMAP, &map) == 0) {
+      FontCharacters characters;
+      for (unsigned short i = 0; i < map.entry_ct; ++i) characters.insert(pairs[i].unicode);
+      if (!characters.empty()) return characters;
+      break;
+    }
+    if (errno != ENOMEM || map.entry_ct <= pairs.size()) break;
+    pairs.resize(map.entry_ct);
+  }
+  return KernelFontCharacters();
 }
 
 class TerminalConsole final : public console::KeySource,
@@ -109,6 +136,7 @@ class TerminalConsole final : public console::KeySource,
   ToneKind tone_ = ToneKind::None;
   KeyDecoder decoder_{false, EscapeDelayFromEnvironment()};
   std::array<char32_t, 256> glyphs_{};
+  std::optional<FontCharacters> console_font_;  // on the Linux console
   CursorLook cursor_look_;
   ScreenWriter writer_;
 
@@ -186,12 +214,14 @@ bool TerminalConsole::Open(std::string& error) {
   RestoreOnCrash(RestoreSequence() + (Capability("smcup") != nullptr ? CapabilityText("rmcup")
                                                                      : CapabilityText("clear")));
 
+  // The console's font is read once: one loaded later shows the characters chosen for this one.
+  console_font_ = ConsoleFontCharacters();
   for (int code = 0; code < 256; ++code) {
     const char32_t glyph = console::GlyphOf(static_cast<std::uint8_t>(code));
     const auto wide = static_cast<wchar_t>(glyph);
     glyphs_[code] =
         utf8_ && wcwidth(wide) == 1
-            ? glyph
+            ? (console_font_ ? ShownInFont(glyph, *console_font_) : glyph)
             : static_cast<char32_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
@@ -412,7 +442,8 @@ void TerminalConsole::Present(const console::Frame& frame) {
 
 char32_t TerminalConsole::DrawnLetterGlyph(char32_t letter) const {
   const auto wide = static_cast<wchar_t>(letter);
-  return utf8_ && wcwidth(wide) == 1 ? letter : static_cast<char32_t>(DrawnLetterStandIn(letter));
+  if (!utf8_ || wcwidth(wide) != 1) return static_cast<char32_t>(DrawnLetterStandIn(letter));
+  return console_font_ ? ShownInFont(letter, *console_font_) : letter;
 }
 
 Picture TerminalConsole::PictureOfFrame() const {
