@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -125,6 +126,11 @@ class TerminalConsole final : public console::KeySource,
   void WriteRaw(std::string_view bytes);
   Picture PictureOfFrame() const;
   char32_t DrawnLetterGlyph(char32_t letter) const;
+  // In a locale of one byte a character, the byte that is the character, printable there; 0 where
+  // the locale has none or is not such a one.
+  unsigned char ByteOfLocale(char32_t character) const;
+  // The writer's text in the locale's bytes: its characters are ones the locale holds.
+  std::string InLocale(const std::string& utf8) const;
   Picture PictureOfNotice() const;
   // What the program changed about the terminal, put back: colours, cursor.
   std::string RestoreSequence() const;
@@ -132,6 +138,7 @@ class TerminalConsole final : public console::KeySource,
   bool open_ = false;
   SCREEN* curses_ = nullptr;
   bool utf8_ = false;
+  bool eight_bit_ = false;  // a character set of one byte a character (Latin-1, KOI8-R ...)
   ColourDepth depth_ = ColourDepth::None;
   ToneKind tone_ = ToneKind::None;
   KeyDecoder decoder_{false, EscapeDelayFromEnvironment()};
@@ -158,6 +165,7 @@ bool TerminalConsole::Open(std::string& error) {
   // Glyphs follow the user's character set; numbers never follow a locale.
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  eight_bit_ = !utf8_ && MB_CUR_MAX == 1;
 
   if (!CatchSignals(error)) return false;
 
@@ -220,8 +228,9 @@ bool TerminalConsole::Open(std::string& error) {
     const char32_t glyph = console::GlyphOf(static_cast<std::uint8_t>(code));
     const auto wide = static_cast<wchar_t>(glyph);
     glyphs_[code] =
-        utf8_ && wcwidth(wide) == 1
-            ? (console_font_ ? ShownInFont(glyph, *console_font_) : glyph)
+        utf8_ && wcwidth(wide) == 1 ? (console_font_ ? ShownInFont(glyph, *console_font_) : glyph)
+        : ByteOfLocale(glyph) != 0
+            ? glyph
             : static_cast<char32_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
@@ -440,8 +449,41 @@ void TerminalConsole::Present(const console::Frame& frame) {
   Draw(false);
 }
 
+unsigned char TerminalConsole::ByteOfLocale(char32_t character) const {
+  if (!eight_bit_ || character < 0x80) return 0;
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const auto wide = static_cast<wchar_t>(character);
+  if (std::wcrtomb(bytes, wide, &state) != 1 || wcwidth(wide) != 1) return 0;
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  // 128 to 159 are control codes to a terminal taking 8-bit controls, whatever the character set.
+  return byte >= 0xA0 ? byte : 0;
+}
+
+std::string TerminalConsole::InLocale(const std::string& utf8) const {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t character = lead & (0x3Fu >> extra);
+    for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
+      character = character << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    const unsigned char byte = ByteOfLocale(character);
+    out += byte != 0 ? static_cast<char>(byte) : '?';
+  }
+  return out;
+}
+
 char32_t TerminalConsole::DrawnLetterGlyph(char32_t letter) const {
   const auto wide = static_cast<wchar_t>(letter);
+  if (ByteOfLocale(letter) != 0) return letter;
   if (!utf8_ || wcwidth(wide) != 1) return static_cast<char32_t>(DrawnLetterStandIn(letter));
   return console_font_ ? ShownInFont(letter, *console_font_) : letter;
 }
@@ -545,7 +587,8 @@ void TerminalConsole::Draw(bool force) {
   image_shown_ = false;
   const bool too_small = TooSmall();
   const Picture picture = too_small ? PictureOfNotice() : PictureOfFrame();
-  WriteRaw(writer_.Update(picture, COLS));
+  const std::string text = writer_.Update(picture, COLS);
+  WriteRaw(eight_bit_ ? InLocale(text) : text);
   if (!too_small && frame_.mode == console::DisplayMode::GraphicsPage && ShowsImages()) {
     // The image is drawn in the colours of the page's blank cells.
     WriteRaw(writer_.SetStyle(StyleOf(0, 0, depth_, frame_.mode)));
