@@ -94,8 +94,11 @@ road_file_size_limit() {
   tm send-keys -t "$SESSION" x
   expect_end 1
   cmp -s "$DIR/CURRENCY.DAT" "$SHIPPED" || fail "CURRENCY.DAT lost its bytes"
-  local names
-  names=$(cd "$DIR" && ls -A | grep -v -e '^dorvantix$' -e '^before$' -e '^after$' | tr '\n' ' ')
+  local names='' name
+  for name in "$DIR"/* "$DIR"/.[!.]*; do
+    [ -e "$name" ] || continue
+    case ${name##*/} in dorvantix | before | after) ;; *) names+="${name##*/} " ;; esac
+  done
   case $1 in
     in-place) [ "$names" = "CURRENCY.DAT OTHER.DAT " ] || fail "files left: $names" ;;
     *) [ "$names" = "CURRENCY.DAT " ] || fail "files left: $names" ;;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the end-to-end roads through the real dorvantix binary: each road starts it inside a
 # shell in a detached tmux pane of a fixed size, types keys with send-keys and reads the screen back
@@ -69,6 +70,7 @@ CONFIRMATION=$(printf '\n%.0s' {1..11}; cat <<'EOF'
 EOF
 )
 CONFIRMATION_CURSOR=45,12 # column 46 of row 13, after "Are you sure ?"
+# shellcheck disable=SC2034 # read by the roads that source this
 PAUSE_CURSOR=47,21 # column 48 of row 22, after "Press any key to continue"
 
 # The shell command each road types: the terminal modes before and after, and the exit status.
