@@ -167,6 +167,18 @@ class ShellOnPty {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   void TypeLine(const std::string& line) { Type(line + "\r"); }
+  // Plays what the program writes until it waits for a key and has been quiet a while.
+  void Settle() {
+    const pid_t program = ProgramPid();
+    for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+      const std::size_t before = seen_.size();
+      Pump(50);
+      if (seen_.size() == before &&
+          (!testing_support::kSeesWaits || testing_support::WaitsForAKey(program, -1))) {
+        return;
+      }
+    }
+  }
   // Types a key to the program once it waits for one, as a person would.
   void TypeKey(const std::string& key) {
     const pid_t program = ProgramPid();
@@ -289,6 +301,7 @@ TEST_F(Restore, CtrlZGivesTheShellItsTerminalBack) {
   const Look before = shell.LookNow();
   shell.TypeLine("stty -a > before; ./dorvantix");
   ASSERT_TRUE(shell.WaitFor("Your selection")) << "no main menu: " << shell.Tail();
+  shell.Settle();
   const Look program = shell.LookNow();
   EXPECT_NE(Describe(program), Describe(before)) << "the program's cursor is the shell's";
   shell.TypeKey("\x1a");
@@ -301,6 +314,7 @@ TEST_F(Restore, CtrlZGivesTheShellItsTerminalBack) {
   // The status is fg's, which is the program's.
   shell.TypeLine(R"(fg; echo "status=$?")");
   ASSERT_TRUE(shell.WaitFor("Your selection")) << "no main menu after fg";
+  shell.Settle();
   EXPECT_EQ(Describe(shell.LookNow()), Describe(program)) << "after fg";
   shell.TypeKey("j");
   ASSERT_TRUE(shell.WaitFor("Are you sure"));
