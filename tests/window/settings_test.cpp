@@ -118,6 +118,34 @@ TEST_F(SettingsFileTest, ALinkIsReadAndWrittenThroughToItsTargetWhichKeepsItsMod
   EXPECT_EQ(status.st_mode & 07777, 0600U);
 }
 
+// A new window.conf is made as any new file of the user's, with the mode the umask leaves; one
+// already there keeps its own mode, whatever the umask.
+TEST_F(SettingsFileTest, ANewFileTakesTheUmasksModeAndAnOldOneKeepsItsOwn) {
+  const struct {
+    mode_t umask;
+    mode_t new_mode;
+  } cases[] = {{022, 0644}, {002, 0664}, {027, 0640}, {077, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask);
+    fs::remove(file_);
+    const mode_t saved = umask(c.umask);
+    const bool made = window::WriteSettings(file_.string(), chosen_).Saved();
+    umask(saved);
+    ASSERT_TRUE(made);
+    struct stat status {};
+    ASSERT_EQ(stat(file_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.new_mode);
+    ASSERT_EQ(chmod(file_.c_str(), 0604), 0);
+    const mode_t saved_again = umask(c.umask);
+    const bool written = window::WriteSettings(file_.string(), WindowSettings{}).Saved();
+    umask(saved_again);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(stat(file_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604U);
+    EXPECT_EQ(window::ReadSettings(file_.string()), WindowSettings{});
+  }
+}
+
 TEST_F(SettingsFileTest, ALinkPlantedAtATemporaryNameIsPassedOver) {
   const fs::path victim = top_ / "dotfiles" / "victim";
   { std::ofstream(victim) << "kept"; }
