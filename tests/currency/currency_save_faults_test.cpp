@@ -248,8 +248,8 @@ TEST(FailedSave, EveryInjectedFailureIsToldTruly) {
   const std::string after = WithLine(before, 100, "Cur100_Land100,123456.5");
   for (const bool linked : {false, true}) {
     // write() is the probe's own report; a save writes with pwrite() alone.
-    for (const char* call : {"pwrite64", "ftruncate", "fsync", "rename", "link",
-                             "openat-file", "openat-folder", "flock", "fchmod", "fchown"}) {
+    for (const char* call : {"pwrite64", "ftruncate", "fsync", "rename", "link", "openat-file",
+                             "openat-folder", "flock", "fchmod", "fchown"}) {
       for (const char* error : {"ENOSPC", "EIO"}) {
         for (const char* when : {"1", "2", "3+"}) {
           SCOPED_TRACE(std::string(linked ? "in place, " : "new file, ") + call + " " + error +
