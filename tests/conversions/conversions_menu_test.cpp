@@ -75,28 +75,20 @@ TEST(ConversionsMenu, SevenOpensTheTemperatureMenu) {
 }
 
 TEST(ConversionsMenu, CategoryKeysLoadTheirCatalogue) {
-  struct Case {
-    std::string key;
-    int last_row;
-    std::string last_row_text;
-  };
-  const std::vector<Case> cases = {
-      {"1", 21, "   Nails" + std::string(36, ' ') + "Quarters"},
-      {"2", 13, "   Roods"},
-      {"3", 20, "   Minims" + std::string(35, ' ') + "Chaldrons"},
-      {"4", 17, "   Assay tons (AT)"},
-      {"5", 8, "   Watts"},
-      {"6", 7, "   Torrs"},
-      {"8", 8, "   Millennium"},
-  };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.key);
+  // Each category's From list as the fixture shows it, in menu order (key 7 is the temperatures).
+  const auto pages = testing_support::FixturePages("unit_lists.txt");
+  const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "8"};
+  ASSERT_EQ(pages.size(), keys.size());
+  for (std::size_t at = 0; at < keys.size(); ++at) {
+    SCOPED_TRACE(keys[at]);
+    const std::vector<std::string>& page = pages[at];
+    const int last_row = static_cast<int>(page.size());
     Console c;
-    c.keys.Keys(test.key);
+    c.keys.Keys(keys[at]);
     EXPECT_THROW(conversions::ConversionsMenu(c.screen), ScriptExhausted);
     EXPECT_EQ(RowTrimmed(c.screen, 1), std::string(26, ' ') + "From");
-    EXPECT_EQ(RowTrimmed(c.screen, test.last_row), test.last_row_text);
-    EXPECT_EQ(RowTrimmed(c.screen, test.last_row + 1), "");
+    EXPECT_EQ(RowTrimmed(c.screen, last_row), page.back());
+    EXPECT_EQ(RowTrimmed(c.screen, last_row + 1), "");
     EXPECT_EQ(c.screen.CellAt(4, 4).background, 7);  // entry 1 highlighted
   }
 }

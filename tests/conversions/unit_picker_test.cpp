@@ -111,18 +111,21 @@ TEST(UnitPicker, OddCountDownReachesTheLoneLastEntry) {
 }
 
 TEST(FromList, LayoutInTwoColumns) {
+  // The fixture's pages of Distance, Time and Pressure: their last rows.
+  const auto pages = testing_support::FixturePages("unit_lists.txt");
   struct Case {
     const conversions::UnitCatalogue* catalogue;
-    int last_row;
-    std::string last_row_text;
+    std::size_t page;
   };
   const std::vector<Case> cases = {
-      {&conversions::kDistanceCatalogue, 21, "   Nails" + std::string(36, ' ') + "Quarters"},
-      {&conversions::kTimeCatalogue, 8, "   Millennium"},
-      {&conversions::kPressureCatalogue, 7, "   Torrs"},
+      {&conversions::kDistanceCatalogue, 0},
+      {&conversions::kTimeCatalogue, 6},
+      {&conversions::kPressureCatalogue, 5},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(std::string(test.catalogue->category));
+    const std::vector<std::string>& page = pages.at(test.page);
+    const int last_row = static_cast<int>(page.size());
     Console c;
     const CurrentLists lists = Loaded(*test.catalogue);
     EXPECT_THROW(conversions::FromPick(c.screen, lists, test.catalogue->Count()), ScriptExhausted);
@@ -131,8 +134,8 @@ TEST(FromList, LayoutInTwoColumns) {
     EXPECT_EQ(RowTrimmed(c.screen, 3), "");
     EXPECT_EQ(c.screen.RowText(4).substr(3, 6), lists.Name(1).substr(0, 6));
     EXPECT_EQ(c.screen.RowText(4).substr(44, 4), lists.Name(2).substr(0, 4));
-    EXPECT_EQ(RowTrimmed(c.screen, test.last_row), test.last_row_text);
-    for (int row = test.last_row + 1; row <= 25; ++row) EXPECT_EQ(RowTrimmed(c.screen, row), "");
+    EXPECT_EQ(RowTrimmed(c.screen, last_row), page.back());
+    for (int row = last_row + 1; row <= 25; ++row) EXPECT_EQ(RowTrimmed(c.screen, row), "");
   }
 }
 
@@ -185,11 +188,16 @@ TEST(ToList, HeadedByTheFromUnitAndStartingAtEntryOne) {
   Console c;
   const CurrentLists lists = Loaded(conversions::kDistanceCatalogue);
   c.keys.Type(kDown).Keys("\r");
-  EXPECT_EQ(conversions::ToPick(c.screen, lists, 36, 2), 3);
+  const int count = conversions::kDistanceCatalogue.Count();
+  EXPECT_EQ(conversions::ToPick(c.screen, lists, count, 2), 3);
   EXPECT_EQ(RowTrimmed(c.screen, 1), "From  Feet" + std::string(18, ' ') + "To");
   EXPECT_EQ(RowTrimmed(c.screen, 2), std::string(24, ' ') + std::string(11, '-'));
   EXPECT_EQ(RowTrimmed(c.screen, 3), "");
-  EXPECT_EQ(RowTrimmed(c.screen, 21), "   Nails" + std::string(36, ' ') + "Quarters");
+  // Rows 4 on are the From list's, as the fixture shows them.
+  const std::vector<std::string> from = testing_support::FixturePages("unit_lists.txt").at(0);
+  for (std::size_t row = 4; row <= from.size(); ++row) {
+    EXPECT_EQ(RowTrimmed(c.screen, static_cast<int>(row)), from[row - 1]) << "row " << row;
+  }
   EXPECT_EQ(c.screen.CellAt(5, 4), (console::Cell{'Y', 15, 7}));
 }
 

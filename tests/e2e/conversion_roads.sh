@@ -43,8 +43,11 @@ road_one_unit_conversion() {
   row_is 1 "$(blanks 26)From" || fail "row 1 of the From list"
   row_is 2 "$(blanks 22)------------" || fail "row 2 of the From list"
   row_is 4 "   Inches$(blanks 35)Feet" || fail "row 4 of the From list"
-  row_is 21 "   Nails$(blanks 36)Quarters" || fail "the 36 units end on row 21"
-  row_is 22 "" || fail "row 22 of the From list"
+  # Distance's units end as its page in the fixture does.
+  local last
+  last=$(fixture_rows unit_lists.txt 1)
+  row_is "$last" "$(fixture_row unit_lists.txt 1 "$last")" || fail "the last row of the From list"
+  row_is $((last + 1)) "" || fail "the row after the From list"
 
   tm send-keys -t "$SESSION" Right
   wait_for "the highlight on Feet" cursor_is 48,3
@@ -52,7 +55,7 @@ road_one_unit_conversion() {
   wait_for "the To list" row_is 1 "From  Feet$(blanks 18)To"
   wait_for "the To list on Inches" cursor_is 9,3
   row_is 2 "$(blanks 24)-----------" || fail "row 2 of the To list"
-  row_is 21 "   Nails$(blanks 36)Quarters" || fail "the To list ends on row 21"
+  row_is "$last" "$(fixture_row unit_lists.txt 1 "$last")" || fail "the last row of the To list"
 
   tm send-keys -t "$SESSION" Down Down Down Down Down Down Down
   # Entry 15, "Meters", in the left column of row 11.

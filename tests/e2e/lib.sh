@@ -61,6 +61,15 @@ SOCKET_PATH=$(tm display -p '#{socket_path}')
 # The main menu's page as the fixture states it (its first line names the page).
 FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures" && pwd)
 MENU=$(sed '1d' "$FIXTURES/main_menu.txt")
+# Row ROW of page PAGE of a fixture file, as the unit tests read it: fixture_row FILE PAGE ROW.
+fixture_row() {
+  awk -v page="$2" -v row="$3" '/^@page /{n++; r=0; next} n==page{r++; if (r==row) {print; exit}}' \
+    "$FIXTURES/$1"
+}
+# The number of rows of page PAGE: fixture_rows FILE PAGE.
+fixture_rows() {
+  awk -v page="$2" '/^@page /{n++; next} n==page{r++} END{print r+0}' "$FIXTURES/$1"
+}
 MENU_CURSOR=21,16 # column 22 of row 17, after "Your selection -- >> "
 
 CONFIRMATION=$(printf '\n%.0s' {1..11}; cat <<'EOF'
