@@ -4,7 +4,7 @@
 #include "console/screen.hpp"
 #include "console/text.hpp"
 
-namespace shell {
+namespace boxes {
 namespace {
 
 constexpr int kTopLeft = 201;
@@ -63,4 +63,4 @@ void TitledPause(console::Screen& screen, int top, int left, int inner_width,
   screen.WaitKey();
 }
 
-}  // namespace shell
+}  // namespace boxes

@@ -8,7 +8,7 @@ namespace console {
 class Screen;
 }
 
-namespace shell {
+namespace boxes {
 
 // A box whose top-left corner is at (top, left), with inner_height rows and inner_width columns
 // between its borders, the inside blanked. Leaves the cursor at column 1 below the box.
@@ -24,4 +24,4 @@ void TitledPause(console::Screen& screen, int top, int left, int inner_width,
 void DrawTitledPause(console::Screen& screen, int top, int left, int inner_width,
                      std::string_view title, int title_column);
 
-}  // namespace shell
+}  // namespace boxes

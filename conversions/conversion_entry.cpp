@@ -18,7 +18,7 @@ shell::Next ConversionEntry(console::Screen& screen, const CurrentLists& lists, 
     screen.Beep();
     screen.SetCursor(10, 10);
     screen.PrintText("Same unit.", true);
-    shell::PausePrompt(screen);
+    boxes::PausePrompt(screen);
     return shell::Next::ConversionsMenu;
   }
   const int from_entry = console::RoundToInteger(from);
@@ -54,7 +54,7 @@ shell::Next ConversionEntry(console::Screen& screen, const CurrentLists& lists, 
   }
   screen.PrintText("  ");
   screen.PrintText(to_name, true);
-  shell::PausePrompt(screen);
+  boxes::PausePrompt(screen);
   return shell::Next::ConversionsMenu;
 }
 

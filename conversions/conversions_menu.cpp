@@ -52,7 +52,7 @@ Next ConvertUnits(console::Screen& screen, const UnitCatalogue& catalogue) {
 
 Next ConversionsMenu(console::Screen& screen) {
   screen.ClearScreen();
-  shell::FramedBox(screen, 1, 25, 1, 18);
+  boxes::FramedBox(screen, 1, 25, 1, 18);
   screen.SetCursor(2, 27);
   screen.PrintText("Conversions Menu");
   screen.SetCursor(5, 1);

@@ -67,7 +67,7 @@ void Convert(console::Screen& screen, char key) {
     // A result beyond single precision is reported in its place and the program goes on.
     screen.PrintText("Overflow", true);
   }
-  shell::PausePrompt(screen);
+  boxes::PausePrompt(screen);
 }
 
 }  // namespace

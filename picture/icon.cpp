@@ -94,7 +94,7 @@ Icon DrawnIcon() {
   console::Screen screen(keys, sound);
   screen.SelectTextScreen();
   screen.ClearScreen();
-  shell::FramedBox(screen, 1, 1, kBoxRows - 2, kBoxColumns - 2);
+  boxes::FramedBox(screen, 1, 1, kBoxRows - 2, kBoxColumns - 2);
   screen.SetCursor(3, 2);
   screen.PrintText("DORVANTIX");
   // Only the box's cells: the window draws its icon at every start.

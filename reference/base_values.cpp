@@ -58,7 +58,7 @@ void PrintValueRow(console::Screen& screen, float value) {
 }
 
 void DrawBaseValuesPause(console::Screen& screen) {
-  shell::DrawTitledPause(screen, 18, 24, 22, "Computer Base Values", 26);
+  boxes::DrawTitledPause(screen, 18, 24, 22, "Computer Base Values", 26);
 }
 
 }  // namespace

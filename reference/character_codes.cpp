@@ -157,12 +157,12 @@ void PrintCodeRow(console::Screen& screen, const CodeListing& listing, float cod
 // The pause after a page; false when an Esc taken there leaves the listing.
 bool ListingPause(console::Screen& screen, const CodeListing& listing, ListingKeys& keys) {
   if (!listing.leaves_on_escape) {
-    shell::TitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
+    boxes::TitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
                        listing.title_column);
     return true;
   }
   return !keys.EscAtPause([&] {
-    shell::DrawTitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
+    boxes::DrawTitledPause(screen, 18, listing.box_left, listing.box_width, listing.title,
                            listing.title_column);
   });
 }

@@ -100,7 +100,7 @@ shell::Next ShowCopperWireTable(console::Screen& screen) {
                                  {wire.diameter, wire.area, wire.length, wire.resistance, current},
                                  true);
     }
-    shell::TitledPause(screen, 19, 25, 20, " Copper Wire Table", 26);
+    boxes::TitledPause(screen, 19, 25, 20, " Copper Wire Table", 26);
     if (page + 1 < kPageRows.size()) {
       screen.ClearScreen();
       screen.PrintText(kHeader, true);

@@ -129,7 +129,7 @@ void PrintPage(console::Screen& screen, const auto& lines) {
 }
 
 void TitledPause(console::Screen& screen, int left) {
-  shell::TitledPause(screen, 18, left, 20, " The Greek Alphabet", left + 1);
+  boxes::TitledPause(screen, 18, left, 20, " The Greek Alphabet", left + 1);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ shell::Next ShowMetricPrefixes(console::Screen& screen) {
     screen.TabTo(57);
     screen.PrintText(prefix.pronunciation, true);
   }
-  shell::PausePrompt(screen);
+  boxes::PausePrompt(screen);
   return shell::Next::MainMenu;
 }
 

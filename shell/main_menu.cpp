@@ -28,7 +28,7 @@ console::Text MenuLetter(const console::KeyText& key) {
 Next MainMenu(console::Screen& screen) {
   screen.SelectTextScreen();
   screen.ClearScreen();
-  FramedBox(screen, 1, 25, 2, 19);
+  boxes::FramedBox(screen, 1, 25, 2, 19);
   screen.SetCursor(2, 27);
   screen.PrintText("DORVANTIX");
   screen.SetCursor(4, 1);
@@ -46,7 +46,7 @@ Next MainMenu(console::Screen& screen) {
 
 Next ExitConfirmation(console::Screen& screen) {
   screen.ClearScreen();
-  FramedBox(screen, 12, 30, 1, 17);
+  boxes::FramedBox(screen, 12, 30, 1, 17);
   screen.SetCursor(13, 32);
   screen.PrintText("Are you sure ?");
   screen.Beep();

@@ -22,7 +22,7 @@ std::string Repeated(const std::string& glyph, int count) {
 
 TEST(FramedBox, BordersInsideAndCursor) {
   Console c;
-  shell::FramedBox(c.screen, 1, 25, 2, 19);
+  boxes::FramedBox(c.screen, 1, 25, 2, 19);
   const std::string margin(24, ' ');
   EXPECT_EQ(RowTrimmed(c.screen, 1), margin + "╔" + Repeated("═", 19) + "╗");
   EXPECT_EQ(RowTrimmed(c.screen, 2), margin + "║" + std::string(19, ' ') + "║");
@@ -38,7 +38,7 @@ TEST(FramedBox, OverExistingTextBlanksOnlyItsInside) {
     c.screen.SetCursor(row, 1);
     c.screen.WriteText(std::string(80, 'x'));
   }
-  shell::FramedBox(c.screen, 2, 10, 1, 5);
+  boxes::FramedBox(c.screen, 2, 10, 1, 5);
   EXPECT_EQ(RowUtf8(c.screen, 3), std::string(9, 'x') + "║     ║" + std::string(64, 'x'));
   EXPECT_EQ(RowUtf8(c.screen, 2), std::string(9, 'x') + "╔═════╗" + std::string(64, 'x'));
   EXPECT_EQ(RowUtf8(c.screen, 5), std::string(80, 'x'));
@@ -47,7 +47,7 @@ TEST(FramedBox, OverExistingTextBlanksOnlyItsInside) {
 TEST(PausePrompt, DrawsItsBoxAndTakesExactlyOneKey) {
   Console c;
   c.keys.Type(std::string("\0P", 2)).Keys("q");  // an extended key's two characters are one key
-  shell::PausePrompt(c.screen);
+  boxes::PausePrompt(c.screen);
   EXPECT_EQ(RowTrimmed(c.screen, 21), std::string(19, ' ') + "╔" + Repeated("═", 30) + "╗");
   EXPECT_EQ(RowTrimmed(c.screen, 22), std::string(19, ' ') + "║  Press any key to continue   ║");
   EXPECT_EQ(RowTrimmed(c.screen, 23), std::string(19, ' ') + "╚" + Repeated("═", 30) + "╝");
@@ -59,7 +59,7 @@ TEST(PausePrompt, DrawsItsBoxAndTakesExactlyOneKey) {
 TEST(TitledPause, CopperWireTitleBoxMeetsThePauseBoxOnRowTwentyOne) {
   Console c;
   c.keys.Keys(" ");
-  shell::TitledPause(c.screen, 19, 25, 20, " Copper Wire Table", 26);
+  boxes::TitledPause(c.screen, 19, 25, 20, " Copper Wire Table", 26);
   EXPECT_EQ(RowTrimmed(c.screen, 19), std::string(24, ' ') + "╔" + Repeated("═", 20) + "╗");
   EXPECT_EQ(RowTrimmed(c.screen, 20), std::string(24, ' ') + "║ Copper Wire Table  ║");
   // The pause box's top border is drawn over the title box's bottom border.
@@ -69,7 +69,7 @@ TEST(TitledPause, CopperWireTitleBoxMeetsThePauseBoxOnRowTwentyOne) {
 TEST(TitledPause, TitleColumns) {
   Console c;
   c.keys.Keys(" ");
-  shell::TitledPause(c.screen, 18, 24, 22, "Computer Base Values", 26);
+  boxes::TitledPause(c.screen, 18, 24, 22, "Computer Base Values", 26);
   EXPECT_EQ(RowTrimmed(c.screen, 19), std::string(23, ' ') + "║ Computer Base Values ║");
   EXPECT_EQ(RowTrimmed(c.screen, 20), std::string(23, ' ') + "╚" + Repeated("═", 22) + "╝");
 }
