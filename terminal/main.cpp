@@ -20,5 +20,7 @@ int main(int argc, char** argv) {
   if (std::string error; !terminal::StartTraceFromEnvironment(error)) {
     std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
   }
-  return terminal::RunOnTerminal(shell::Run);
+  const int status = terminal::RunOnTerminal(shell::Run);
+  terminal::StopTrace();
+  return status;
 }
