@@ -123,11 +123,14 @@ class TracedRun {
   bool Started() const { return program_.Started(); }
   // Everything the program writes until it waits for a key, kept.
   void ReadUntilWaiting() {
-    for (const auto until = Clock::now() + std::chrono::seconds(20); Clock::now() < until;) {
+    for (const auto until = Clock::now() + std::chrono::seconds(20);
+         testing_support::kSeesWaits && Clock::now() < until;) {
       seen_ += program_.ReadSome(20);
-      if (testing_support::kSeesWaits && program_.WaitsForAKey()) break;
+      if (program_.WaitsForAKey()) break;
     }
-    for (std::string more; !(more = program_.ReadSome(50)).empty();) seen_ += more;
+    // Where the waits cannot be seen, a second without output stands for one.
+    const int quiet_ms = testing_support::kSeesWaits ? 50 : 1000;
+    for (std::string more; !(more = program_.ReadSome(quiet_ms)).empty();) seen_ += more;
   }
   void Send(const std::string& bytes) { program_.Send(bytes); }
   // Reads to the program's end, and its status.
