@@ -2,10 +2,14 @@
 // DORVANTIX: runs on the terminal it is started in; its command line offers --help and --version.
 #include <signal.h>
 
+#include <cstdio>
+#include <string>
+
 #include "currency_file/currency_path.hpp"
 #include "shell/command_line.hpp"
 #include "shell/run.hpp"
 #include "terminal/terminal.hpp"
+#include "terminal/trace.hpp"
 
 int main(int argc, char** argv) {
   // A write past the file size limit fails as one on a full disk does, and the save says what
@@ -13,5 +17,10 @@ int main(int argc, char** argv) {
   ::signal(SIGXFSZ, SIG_IGN);
   if (const auto ended = shell::ReadCommandLine(argc, argv, shell::kTerminalEdition)) return *ended;
   currency::UseUsersCurrencyFile();
-  return terminal::RunOnTerminal(shell::Run);
+  if (std::string error; !terminal::StartTraceFromEnvironment(error)) {
+    std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
+  }
+  const int status = terminal::RunOnTerminal(shell::Run);
+  terminal::StopTrace();
+  return status;
 }

@@ -42,6 +42,7 @@
 #include "terminal/signals.hpp"
 #include "terminal/sixel_image.hpp"
 #include "terminal/terminfo.hpp"
+#include "terminal/trace.hpp"
 
 namespace terminal {
 namespace {
@@ -248,6 +249,10 @@ bool TerminalConsole::Open(std::string& error) {
   const bool kitty_family = !multiplexer && type != nullptr &&
                             (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
                              std::strstr(type, "wezterm") || std::strstr(type, "ghostty"));
+  if (Trace* trace = ActiveTrace()) {
+    TraceDecisions(*trace, {type != nullptr ? type : "", utf8_, eight_bit_, depth_, multiplexer,
+                            kitty_family, tone_, EscapeDelayFromEnvironment(), LINES, COLS});
+  }
   WriteRaw((kitty_family ? KittyQuery() : std::string()) + "\033[c");
   decoder_.ExpectAnswer(Now());
   // What curses has set up so far goes out before the first picture.
@@ -344,8 +349,12 @@ bool TerminalConsole::ReadInput() {
   char buffer[4096];
   const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
   if (n > 0) {
+    if (Trace* trace = ActiveTrace()) trace->Bytes("in", {buffer, static_cast<std::size_t>(n)});
     const bool showed_images = ShowsImages();
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), Now());
+    if (Trace* trace = ActiveTrace(); trace != nullptr && !showed_images && ShowsImages()) {
+      trace->Decision("images", ShowsSixel() ? "sixel" : "kitty");
+    }
     // A terminal that answers late, after the graphics page went out as text, gets its image now.
     if (!showed_images && ShowsImages() && have_frame_ &&
         frame_.mode == console::DisplayMode::GraphicsPage) {
@@ -375,7 +384,9 @@ std::optional<console::KeyText> TerminalConsole::NextKey() {
   ReadAvailable();
   while (auto key = decoder_.Next(Now())) {
     // While the size notice shows, a key would act on a screen nobody sees: it is dropped.
-    if (!TooSmall()) return key;
+    const bool dropped = TooSmall();
+    if (Trace* trace = ActiveTrace()) trace->Bytes(dropped ? "key-dropped" : "key", *key);
+    if (!dropped) return key;
   }
   // The program waits with nothing more to read: the escape delay runs from here.
   decoder_.Drained(Now());

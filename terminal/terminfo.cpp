@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/trace.hpp"
+
 namespace terminal {
 namespace {
 
@@ -169,6 +171,62 @@ ToneKind ToneKindOfTerminal() {
   if (type != nullptr && std::strncmp(type, "linux", 5) == 0) return ToneKind::LinuxConsole;
   if (std::getenv("XTERM_VERSION") != nullptr) return ToneKind::NoteSequence;
   return ToneKind::None;
+}
+
+void TraceDecisions(Trace& trace, const TerminalDecisions& decisions) {
+  const auto yes_no = [](bool value) { return value ? "yes" : "no"; };
+  trace.Decision("type", decisions.type);
+  trace.Decision("size", std::to_string(decisions.screen_columns) + "x" +
+                             std::to_string(decisions.screen_lines));
+  trace.Decision("charset", decisions.utf8        ? "UTF-8"
+                            : decisions.eight_bit ? "one byte a character"
+                                                  : "ASCII stand-ins");
+  const char* depth = "none";
+  switch (decisions.depth) {
+    case ColourDepth::None:
+      break;
+    case ColourDepth::Eight:
+      depth = "8";
+      break;
+    case ColourDepth::Sixteen:
+      depth = "16";
+      break;
+    case ColourDepth::TwoFiftySix:
+      depth = "256";
+      break;
+    case ColourDepth::Direct:
+      depth = "direct";
+      break;
+  }
+  trace.Decision("colours", depth);
+  trace.Decision("colours-of-entry", std::to_string(tigetnum(const_cast<char*>("colors"))));
+  trace.Decision("no-color", yes_no(NoColourRequested()));
+  trace.Decision("multiplexer", yes_no(decisions.multiplexer));
+  trace.Decision("alternate-screen", Capability("smcup") != nullptr ? "smcup" : "none, cleared");
+  // Padding is taken out of every string sent: the ones of the entry that had some.
+  std::string padded;
+  for (const char* name : {"cup",  "hpa",  "vpa",  "setaf", "setab", "clear", "el",   "cr",
+                           "cub1", "sgr0", "bold", "rev",   "cnorm", "civis", "ich1", "ich",
+                           "smir", "rmir", "rmam", "smam",  "smcup", "rmcup"}) {
+    const char* value = Capability(name);
+    if (value != nullptr && std::strstr(value, "$<") != nullptr) {
+      padded += padded.empty() ? name : std::string(" ") + name;
+    }
+  }
+  trace.Decision("padding-taken-out", padded.empty() ? "none" : padded);
+  trace.Decision("background-erase", yes_no(tigetflag(const_cast<char*>("bce")) > 0));
+  trace.Decision("cursor-shape",
+                 yes_no(Capability("Ss") != nullptr && Capability("Se") != nullptr));
+  trace.Decision("cursor-colour",
+                 yes_no(Capability("Cs") != nullptr && Capability("Cr") != nullptr));
+  const char* up = Capability("kcuu1");
+  trace.Decision("kcuu1", up != nullptr ? up : "");
+  trace.Decision("escape-delay-ms", std::to_string(decisions.escape_delay.count()));
+  trace.Decision("tone", decisions.sound == ToneKind::LinuxConsole   ? "Linux console"
+                         : decisions.sound == ToneKind::NoteSequence ? "xterm notes"
+                                                                     : "none");
+  trace.Decision("images-query",
+                 decisions.kitty_query ? "kitty, device attributes" : "device attributes");
 }
 
 }  // namespace terminal

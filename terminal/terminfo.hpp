@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/screen.hpp"
+#include "terminal/layout.hpp"
 #include "terminal/screen_writer.hpp"
 
 namespace terminal {
@@ -49,5 +50,22 @@ std::string DirectColour(bool foreground, int rgb);
 // How a terminal can sound the speaker's tone, if at all.
 enum class ToneKind { None, LinuxConsole, NoteSequence };
 ToneKind ToneKindOfTerminal();
+
+class Trace;
+// What the terminal edition made of the terminal, and what its terminfo entry says that the
+// program follows (the alternate screen, padding taken out, the cursor's look), for the trace.
+struct TerminalDecisions {
+  std::string type;
+  bool utf8 = false;
+  bool eight_bit = false;
+  ColourDepth depth = ColourDepth::None;
+  bool multiplexer = false;
+  bool kitty_query = false;
+  ToneKind sound = ToneKind::None;
+  Millis escape_delay{0};
+  int screen_lines = 0;
+  int screen_columns = 0;
+};
+void TraceDecisions(Trace& trace, const TerminalDecisions& decisions);
 
 }  // namespace terminal
