@@ -25,6 +25,9 @@ namespace terminal {
 using console::KeyText;
 using Millis = std::chrono::milliseconds;
 
+// How long a lone Escape waits for the rest of a sequence when ESCDELAY does not say: the time
+// runs from the moment the program waits with nothing more to read.
+inline constexpr Millis kDefaultEscapeDelay{25};
 // How long the rest of a sequence cut short may still come and be recognised as such.
 inline constexpr Millis kSequencePatience{1000};
 // How long an answer the terminal was asked for may take, from the question on. Until it has come,

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/key_decoder.hpp"
 #include "terminal/trace.hpp"
 
 namespace terminal {
 namespace {
 
-constexpr Millis kDefaultEscapeDelay{25};
 // The PC's cursor: a blinking underline, in the light grey of the text it stands in.
 constexpr int kBlinkingUnderline = 3;
 constexpr const char* kCursorColour = "rgb:aa/aa/aa";
