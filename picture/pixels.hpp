@@ -133,8 +133,8 @@ struct Scaling {
   ScaleTaps across;
   ScaleTaps down;
   bool Fits(int from_width, int from_height, int to_width, int to_height) const {
-    return source_width == from_width && source_height == from_height &&
-           target_width == to_width && target_height == to_height;
+    return source_width == from_width && source_height == from_height && target_width == to_width &&
+           target_height == to_height;
   }
 };
 Scaling ScalingOf(int source_width, int source_height, int target_width, int target_height);

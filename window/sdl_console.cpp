@@ -556,14 +556,13 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       auto* target = static_cast<std::uint8_t*>(source_->pixels) +
                      static_cast<std::size_t>(part.y) * static_cast<std::size_t>(source_->pitch) +
                      static_cast<std::size_t>(part.x) * 4;
-      SDL_ConvertPixels(part.width, part.height, SDL_PIXELFORMAT_RGB24,
-                        picture_.rgb.data() + first, picture_.width * 3, source_->format->format,
-                        target, source_->pitch);
+      SDL_ConvertPixels(part.width, part.height, SDL_PIXELFORMAT_RGB24, picture_.rgb.data() + first,
+                        picture_.width * 3, source_->format->format, target, source_->pitch);
       const Area touched =
           TouchedArea(part, picture_.width, picture_.height, area.width, area.height);
       if (!Draw(*surface, area, touched)) return false;
       shown[static_cast<std::size_t>(rects++)] = {area.x + touched.x, area.y + touched.y,
-                                                   touched.width, touched.height};
+                                                  touched.width, touched.height};
     }
     return SDL_UpdateWindowSurfaceRects(window_, shown.data(), rects) == 0;
   }
