@@ -3,9 +3,13 @@
 #include "window/sdl_console.hpp"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,7 @@
 #include "window/sdl_keys.hpp"
 #include "window/sdl_speaker.hpp"
 #include "window/settings.hpp"
+#include "window/x_connection.hpp"
 #include "window/x_errors.hpp"
 
 namespace window {
@@ -37,20 +42,34 @@ using console::kTicksPerSecond;
 constexpr int kSmallestWidth = 320;
 constexpr int kSmallestHeight = 200;
 constexpr int kWindowIconSide = 64;
+// The most window pixels sent in the X requests themselves (a megabyte); larger changes go through
+// SDL's shared memory.
+constexpr std::int64_t kSentPixels = 256 * 1024;
 
 // SDL turns SIGINT and SIGTERM alike into its quit event; the signal is noted on the way, so that
 // the run ends with 128 + its number, as on a terminal.
 volatile std::sig_atomic_t g_quit_signal = 0;
 void (*g_sdl_handlers[NSIG])(int) = {};
+// Written to by the signal, so that a wait that sleeps on the X connection wakes for it too.
+int g_signal_pipe[2] = {-1, -1};
 
 void NoteSignal(int number) {
   g_quit_signal = number;
+  if (g_signal_pipe[1] >= 0) {
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(g_signal_pipe[1], &byte, 1);
+    errno = saved;
+  }
   if (auto sdl = g_sdl_handlers[number]; sdl != nullptr && sdl != SIG_DFL && sdl != SIG_IGN) {
     sdl(number);
   }
 }
 
 void NoteSignalsBeforeSdl() {
+  if (g_signal_pipe[0] < 0 && ::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  }
   for (int number : {SIGINT, SIGTERM}) g_sdl_handlers[number] = std::signal(number, NoteSignal);
 }
 
@@ -137,6 +156,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       why_ = SDL_GetError();
       return false;
     }
+    x_.Attach(window_);
     return true;
   }
 
@@ -157,6 +177,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     speaker_.Close();
     if (source_ != nullptr) SDL_FreeSurface(source_);
     if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
+    x_.Detach();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     source_ = nullptr;
     scaled_ = nullptr;
@@ -177,8 +198,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       if (!keys_.empty()) return TakeKey();
       SDL_Event event;
       const int timeout = MillisToNextTick();
-      const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
-      if (got != 0) Handle(event);
+      if (AwaitEvent(event, timeout)) Handle(event);
       Tick();
     }
   }
@@ -203,9 +223,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       SDL_Event event;
       const int left = static_cast<int>(until - now);
       const int timeout = MillisToNextTick();
-      if (SDL_WaitEventTimeout(&event, timeout < 0 ? left : std::min(left, timeout)) != 0) {
-        Handle(event);
-      }
+      if (AwaitEvent(event, timeout < 0 ? left : std::min(left, timeout))) Handle(event);
       Tick();
     }
     SDL_Event event;
@@ -302,9 +320,44 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     const int left = static_cast<int>(std::min<Uint64>(until - now, 60000));
     const int tick = MillisToNextTick();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, tick < 0 ? left : std::min(left, tick)) != 0) Handle(event);
+    if (AwaitEvent(event, tick < 0 ? left : std::min(left, tick))) Handle(event);
     Tick();
     return true;
+  }
+
+  // Waits for the next event, up to timeout milliseconds (for ever when negative): true with the
+  // event, false when the time has passed. On X11 the wait sleeps in poll on the connection and
+  // the signal pipe, and SDL reads the connection only when it has something.
+  bool AwaitEvent(SDL_Event& event, int timeout) {
+    if (!x_.Attached()) {
+      return (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) != 0;
+    }
+    const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeout, 0));
+    for (;;) {
+      if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+      if (x_.EventsQueued()) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+          return true;
+        }
+      }
+      int left = -1;
+      if (timeout >= 0) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= until) return false;
+        left = static_cast<int>(until - now);
+      }
+      pollfd ready[2] = {{x_.Descriptor(), POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+      const int count = ::poll(ready, g_signal_pipe[0] >= 0 ? 2 : 1, left);
+      if (count == 0) return false;
+      if (count > 0 && (ready[1].revents & POLLIN) != 0) {
+        char bytes[16];
+        while (::read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+      }
+      // What the server sent, or the signal SDL has noted, becomes SDL's events.
+      SDL_PumpEvents();
+    }
   }
 
   bool Blinking() const {
@@ -564,6 +617,14 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       shown[static_cast<std::size_t>(rects++)] = {area.x + touched.x, area.y + touched.y,
                                                   touched.width, touched.height};
     }
+    // A few cells go in the requests themselves, with no round trip; more through SDL's shared
+    // memory.
+    std::int64_t pixels = 0;
+    for (int i = 0; i < rects; ++i) {
+      pixels +=
+          std::int64_t{shown[static_cast<std::size_t>(i)].w} * shown[static_cast<std::size_t>(i)].h;
+    }
+    if (pixels <= kSentPixels && x_.Send(*surface, shown.data(), rects)) return true;
     return SDL_UpdateWindowSurfaceRects(window_, shown.data(), rects) == 0;
   }
 
@@ -588,6 +649,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   Uint64 next_blink_ = 0;
   std::deque<console::KeyText> keys_;
   SdlSpeaker speaker_;
+  XConnection x_;
 };
 
 }  // namespace
