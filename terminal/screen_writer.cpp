@@ -203,16 +203,21 @@ bool ScreenWriter::PutLastCell(const Picture& picture, int row) {
   return true;
 }
 
-std::string ScreenWriter::Update(const Picture& picture, int terminal_columns) {
+std::string ScreenWriter::Update(const Picture& picture, int terminal_columns,
+                                 std::uint64_t written) {
   out_.clear();
   terminal_columns_ = std::max(terminal_columns, picture.width);
-  if (!known_ || picture.height != rows_ || picture.width != columns_) Clear(picture);
+  if (!known_ || picture.height != rows_ || picture.width != columns_) {
+    Clear(picture);
+    written = ~0ull;
+  }
   const bool hide = !picture.cursor_shown;
   if (hide && cursor_visible_ != 0 && !codes_.hide_cursor.empty()) {
     out_ += codes_.hide_cursor;
     cursor_visible_ = 0;
   }
   for (int row = 0; row < rows_; ++row) {
+    if (row < 64 && ((written >> row) & 1u) == 0) continue;
     for (int column = 0; column < columns_; ++column) {
       const ShownCell& want = picture.at(row, column);
       if (shown_[static_cast<std::size_t>(row * columns_ + column)] == want) continue;

@@ -7,6 +7,7 @@
 // character.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -75,7 +76,10 @@ class ScreenWriter {
   // it): the next picture clears and draws it whole. Colours and cursor are taken as unknown.
   void Forget();
   // The bytes for picture on a terminal terminal_columns wide (at least the picture's width).
-  std::string Update(const Picture& picture, int terminal_columns);
+  // Only the picture's lines whose bits are set in written (line 0 the lowest bit) are compared
+  // with what the terminal shows; the caller vouches that the others are as the last picture had
+  // them. Lines from 64 down, and every line after the screen is cleared, are always compared.
+  std::string Update(const Picture& picture, int terminal_columns, std::uint64_t written = ~0ull);
   // The bytes that set style now, as Update would, for text written by others.
   std::string SetStyle(const CellStyle& style);
 
