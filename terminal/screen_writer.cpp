@@ -2,6 +2,7 @@
 #include "terminal/screen_writer.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "console/cp437.hpp"
@@ -78,14 +79,34 @@ void ScreenWriter::Style(const CellStyle& style) {
   style_known_ = true;
 }
 
+const std::string& ScreenWriter::MoveText(int row, int column) {
+  // The terminal's strings for a place never change: each is worked out (through terminfo's
+  // parameter language) once.
+  const std::uint64_t place = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |
+                              static_cast<std::uint32_t>(column);
+  auto found = move_texts_.find(place);
+  if (found == move_texts_.end())
+    found = move_texts_.emplace(place, codes_.move_to(row, column)).first;
+  return found->second;
+}
+
+const std::string& ScreenWriter::ColumnText(int column) {
+  if (column >= static_cast<int>(column_texts_.size())) {
+    column_texts_.resize(static_cast<std::size_t>(column) + 1);
+  }
+  std::optional<std::string>& text = column_texts_[static_cast<std::size_t>(column)];
+  if (!text) text = codes_.column_to(column);
+  return *text;
+}
+
 void ScreenWriter::MoveTo(int row, int column, const Picture& picture) {
   if (row == cursor_row_ && column == cursor_column_) return;
-  std::string best = codes_.move_to(row, column);
+  std::string best = MoveText(row, column);
   const auto consider = [&best](std::string candidate) {
     if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
   };
   if (cursor_row_ >= 0 && row == cursor_row_) {
-    if (codes_.column_to) consider(codes_.column_to(column));
+    if (codes_.column_to && column >= 0) consider(ColumnText(column));
     if (column == 0) consider(codes_.line_start);
     const int back = cursor_column_ - column;
     if (back > 0 && back <= 4 && !codes_.one_left.empty()) {

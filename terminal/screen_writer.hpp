@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/layout.hpp"
@@ -86,12 +88,16 @@ class ScreenWriter {
  private:
   void Clear(const Picture& picture);
   void MoveTo(int row, int column, const Picture& picture);
+  const std::string& MoveText(int row, int column);
+  const std::string& ColumnText(int column);
   void Style(const CellStyle& style);
   void Put(const ShownCell& cell, int row, int column);
   // The bottom right cell on a terminal that scrolls when that cell is written.
   bool PutLastCell(const Picture& picture, int row);
 
   TerminalCodes codes_;
+  std::unordered_map<std::uint64_t, std::string> move_texts_;
+  std::vector<std::optional<std::string>> column_texts_;
   std::string out_;
   std::vector<ShownCell> shown_;
   int rows_ = 0;

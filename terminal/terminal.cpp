@@ -533,7 +533,15 @@ void TerminalConsole::Draw(bool force) {
     } else {
       changed = 0;
       for (int line = 0; line < rows; ++line) {
-        if ((written_rows_ & console::RowBit(first + line)) == 0) continue;
+        const int row = first + line;
+        if ((written_rows_ & console::RowBit(row)) == 0) continue;
+        // A row written again as it was (a list drawn anew around its highlight) stays as drawn.
+        const auto begin = static_cast<std::ptrdiff_t>(console::CellIndex(row, 1));
+        if (frame_.depicted.empty() && std::equal(frame_.cells.begin() + begin,
+                                                  frame_.cells.begin() + begin + console::kColumns,
+                                                  drawn_.cells.begin() + begin)) {
+          continue;
+        }
         DrawLineOfFrame(picture_, line, first);
         changed |= std::uint64_t{1} << line;
       }
