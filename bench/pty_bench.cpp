@@ -2,7 +2,11 @@
 // dorvantix_bench: measures the real program on a pseudo-terminal of 80 x 25 and prints one line
 // per figure. Times are wall-clock from fork; nothing is subtracted. See bench/README.md.
 //
-//   dorvantix_bench [--runs N] [--quiet MS] <path-to-dorvantix>
+//   dorvantix_bench [--runs N] [--quiet MS] [--anchor PATH] <path-to-dorvantix>
+//
+// Beside the program it measures its anchors in the same run, interleaved run by run: a bare
+// ncurses program (bare_ncurses, built beside the bench) for the start-up, GNU units for the
+// processor time of a typed key.
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -42,6 +46,7 @@ struct Options {
   int runs = 20;
   int quiet_ms = 100;
   std::string program;
+  std::string anchor = DORVANTIX_BARE_NCURSES;
 };
 
 // The scratch directory every program runs in; removed on every way out.
@@ -78,10 +83,12 @@ Options ParseOptions(int argc, char** argv) {
       const auto value = PositiveNumber(argv[++i]);
       if (!value) Fail(std::string("not a positive number: ") + argv[i]);
       (arg == "--runs" ? options.runs : options.quiet_ms) = *value;
+    } else if (arg == "--anchor" && i + 1 < argc) {
+      options.anchor = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && options.program.empty()) {
       options.program = argv[i];
     } else {
-      Fail("usage: dorvantix_bench [--runs N] [--quiet MS] <path-to-dorvantix>");
+      Fail("usage: dorvantix_bench [--runs N] [--quiet MS] [--anchor PATH] <path-to-dorvantix>");
     }
   }
   if (options.program.empty()) {
@@ -388,12 +395,18 @@ ProcessFigures EndWithExit(Session& session, int quiet_ms, int& status, rusage& 
 
 // The bytes each key of `keys` brings, one key at a time, each read until the output has been
 // quiet for `quiet_ms`.
-std::vector<long> BytesPerKey(Session& session, const std::vector<std::string>& keys,
-                              int quiet_ms) {
+// With cpu_us, the processor time each key took too (schedstat, microseconds).
+std::vector<long> BytesPerKey(Session& session, const std::vector<std::string>& keys, int quiet_ms,
+                              std::vector<double>* cpu_us = nullptr) {
   std::vector<long> counts;
+  long long before = FiguresOf(session.pid()).on_cpu_ns;
   for (const std::string& key : keys) {
     session.Send(key);
     counts.push_back(session.DrainFor(quiet_ms));
+    const long long after = FiguresOf(session.pid()).on_cpu_ns;
+    if (cpu_us != nullptr && before >= 0)
+      cpu_us->push_back(static_cast<double>(after - before) / 1e3);
+    before = after;
   }
   return counts;
 }
@@ -504,24 +517,40 @@ struct StartUps {
   std::vector<double> first_bytes;
   std::vector<long> frame_bytes;
   long maxrss_kib = 0;
+  // The bare ncurses program's start-up to its menu, run by run between the program's.
+  std::vector<double> anchor_to_menu;
 };
 
-// 1. Start-up, N times; each run leaves through the menu and must end with status 0.
+void StartOnce(const std::string& program, const std::string& what, const Options& options,
+               const std::string& scratch, Environment& environment, std::vector<double>& to_menu,
+               StartUps* figures) {
+  Session session(program, scratch, environment);
+  AwaitMenu(session, options, what);
+  to_menu.push_back(Millis(session.last_byte() - session.started()).count());
+  if (figures != nullptr) {
+    figures->first_bytes.push_back(Millis(session.first_byte() - session.started()).count());
+    figures->frame_bytes.push_back(session.bytes());
+  }
+  int status = 0;
+  rusage usage{};
+  EndWithExit(session, options.quiet_ms, status, usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(what + DescribeStatus(status));
+  if (figures != nullptr) figures->maxrss_kib = std::max(figures->maxrss_kib, usage.ru_maxrss);
+}
+
+// 1. Start-up, N times, each run followed by one of the bare ncurses program; each run leaves
+// through the menu and must end with status 0.
 StartUps MeasureStartUps(const Options& options, const std::string& scratch,
                          Environment& environment) {
   StartUps figures;
+  const bool anchor = access(options.anchor.c_str(), X_OK) == 0;
   for (int run = 1; run <= options.runs; ++run) {
     const std::string what = "run " + std::to_string(run) + ": ";
-    Session session(options.program, scratch, environment);
-    AwaitMenu(session, options, what);
-    figures.to_menu.push_back(Millis(session.last_byte() - session.started()).count());
-    figures.first_bytes.push_back(Millis(session.first_byte() - session.started()).count());
-    figures.frame_bytes.push_back(session.bytes());
-    int status = 0;
-    rusage usage{};
-    EndWithExit(session, options.quiet_ms, status, usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(what + DescribeStatus(status));
-    figures.maxrss_kib = std::max(figures.maxrss_kib, usage.ru_maxrss);
+    StartOnce(options.program, what, options, scratch, environment, figures.to_menu, &figures);
+    if (anchor) {
+      StartOnce(options.anchor, "bare ncurses " + what, options, scratch, environment,
+                figures.anchor_to_menu, nullptr);
+    }
   }
   return figures;
 }
@@ -577,7 +606,30 @@ AtMenu MeasureAtMenu(const Options& options, const std::string& scratch, Environ
 struct ConversionFrames {
   std::vector<long> highlight_bytes;
   std::vector<long> digit_bytes;
+  std::vector<double> digit_cpu_us;
+  std::vector<double> highlight_cpu_us;
+  // GNU units at its prompt, run beside: a digit typed (readline echoes it), and a line: the unit
+  // asked for typed at "You want:" and its answer.
+  std::vector<double> units_digit_cpu_us;
+  std::vector<double> units_line_cpu_us;
 };
+
+// GNU units on the same terminal, interactive: the digits of "You have:" one at a time, then a
+// line that converts, a few times.
+void MeasureUnitsKeys(const Options& options, const std::string& scratch, Environment& environment,
+                      ConversionFrames& figures) {
+  const auto units = FindOnPath("units");
+  if (!units) return;
+  Session session(*units, scratch, environment);
+  for (int round = 0; round < 5; ++round) {
+    if (!session.AwaitSettled("You have: ", options.quiet_ms)) Fail("units shows no prompt");
+    BytesPerKey(session, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}, options.quiet_ms,
+                &figures.units_digit_cpu_us);
+    session.Send(" feet\r");
+    if (!session.AwaitSettled("You want: ", options.quiet_ms)) Fail("units asks for no unit");
+    BytesPerKey(session, {"meters\r"}, options.quiet_ms, &figures.units_line_cpu_us);
+  }
+}
 
 // 5. The frames of one conversion: the highlight moved about the From list of Distance, then
 // digits typed at the amount prompt.
@@ -595,13 +647,14 @@ ConversionFrames MeasureConversionFrames(const Options& options, const std::stri
   ConversionFrames figures;
   figures.highlight_bytes =
       BytesPerKey(picker, {right, down, left, down, right, right, up, left, left, down, down},
-                  options.quiet_ms);
+                  options.quiet_ms, &figures.highlight_cpu_us);
   picker.Send("\r");
   if (!picker.AwaitSettled("To", options.quiet_ms)) Fail("Enter did not open the To list");
   picker.Send("\r");
   if (!picker.AwaitSettled("?", options.quiet_ms)) Fail("Enter did not bring the amount prompt");
-  figures.digit_bytes =
-      BytesPerKey(picker, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}, options.quiet_ms);
+  figures.digit_bytes = BytesPerKey(picker, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"},
+                                    options.quiet_ms, &figures.digit_cpu_us);
+  MeasureUnitsKeys(options, scratch, environment, figures);
   return figures;
 }
 
@@ -645,6 +698,15 @@ bool Report(const Options& options, const StartUps& starts,
   } else {
     Line("start-up / units (medians)", "not measured: units is not installed");
   }
+  if (!starts.anchor_to_menu.empty()) {
+    const double bare = Median(starts.anchor_to_menu);
+    Line("bare ncurses start-up to its menu",
+         Format("median %7.2f ms  min %7.2f ms", bare, Minimum(starts.anchor_to_menu)));
+    const double ratio = startup / bare;
+    Line("start-up / bare ncurses (medians)", Format("%.2f", ratio), "<= 1.20", ratio <= 1.2);
+  } else {
+    Line("start-up / bare ncurses (medians)", "not measured: no " + options.anchor);
+  }
 
   Line("CPU while idle 5 s (utime+stime)", Format("%.0f ms", idle_cpu_ms), "0",
        menu.after_idle.cpu_ticks == menu.at_menu.cpu_ticks);
@@ -673,6 +735,23 @@ bool Report(const Options& options, const StartUps& starts,
       *std::max_element(conversion.highlight_bytes.begin(), conversion.highlight_bytes.end());
   Line("bytes for a moved highlight", RangeOf(conversion.highlight_bytes), "<= 80",
        most_highlight <= 80);
+  const double digit_us = Median(conversion.digit_cpu_us);
+  Line("processor per typed digit",
+       Format("median %.1f us  min %.1f us", digit_us, Minimum(conversion.digit_cpu_us)));
+  Line("processor per moved highlight",
+       Format("median %.1f us  min %.1f us", Median(conversion.highlight_cpu_us),
+              Minimum(conversion.highlight_cpu_us)));
+  if (!conversion.units_line_cpu_us.empty()) {
+    const double units_digit = Median(conversion.units_digit_cpu_us);
+    const double units_line = Median(conversion.units_line_cpu_us);
+    Line("  units per typed digit (readline)", Format("median %.1f us", units_digit));
+    Line("  units per line (a conversion)", Format("median %.1f us", units_line));
+    const double ratio = digit_us / units_line;
+    Line("digit / units per line (medians)", Format("%.2f", ratio), "<= 1.50", ratio <= 1.5);
+    Line("digit / units per digit (medians)", Format("%.2f", digit_us / units_digit));
+  } else {
+    Line("digit / units per line (medians)", "not measured: units is not installed");
+  }
 
   Line("peak memory (ru_maxrss)", Format("%.2f MiB", peak_mib), "< 6 MiB", peak_mib < 6.0);
   Line("  its own peak (VmHWM)",

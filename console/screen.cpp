@@ -35,6 +35,7 @@ Screen::Screen(KeySource& keys, Sound& sound, Presenter* presenter)
 Screen::~Screen() = default;
 
 Cell& Screen::CellRef(int row, int column) {
+  written_rows_ |= RowBit(row);
   return cells_[CellIndex(row, column)];
 }
 
@@ -56,6 +57,7 @@ Frame Screen::CurrentFrame() const {
   frame.cursor_row = cursor_row_;
   frame.cursor_column = std::min(cursor_column_, kColumns);
   frame.mode = mode_;
+  frame.written_rows = written_rows_;
   if (page_ != nullptr) {
     frame.pixels.assign(page_->Pixels().begin(), page_->Pixels().end());
     frame.depicted.assign(page_->DepictedLetters().begin(), page_->DepictedLetters().end());
@@ -64,7 +66,9 @@ Frame Screen::CurrentFrame() const {
 }
 
 void Screen::Present() {
-  if (presenter_ != nullptr) presenter_->Present(CurrentFrame());
+  if (presenter_ == nullptr) return;
+  presenter_->Present(CurrentFrame());
+  written_rows_ = 0;
 }
 
 void Screen::HideKeyLine() {
@@ -77,6 +81,7 @@ void Screen::ChangeDisplayMode(DisplayMode mode) {
   foreground_ = mode == DisplayMode::TextScreen ? kNormalForeground : 1;
   background_ = kNormalBackground;
   cells_.fill(Cell{kBlank, static_cast<std::uint8_t>(foreground_), kNormalBackground});
+  written_rows_ = kEveryRow;
   if (mode == DisplayMode::GraphicsPage) {
     page_ = std::make_unique<GraphicsPage>();
   } else {
@@ -148,6 +153,7 @@ void Screen::ScrollViewport() {
   auto* top = &CellRef(viewport_top_, 1);
   auto* bottom = &CellRef(viewport_bottom_, 1);
   std::copy(top + kColumns, bottom + kColumns, top);
+  for (int row = viewport_top_; row <= viewport_bottom_; ++row) written_rows_ |= RowBit(row);
   if (page_ != nullptr) page_->ScrollCellRows(viewport_top_, viewport_bottom_);
   BlankRow(viewport_bottom_);
   ++scroll_count_;
@@ -257,6 +263,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, int colour) {
 
 void Screen::DepictLetter(int row, int column, char32_t letter) {
   PageFor("DepictLetter").Depict(row, column, letter);
+  if (row >= 1 && row <= kRows) written_rows_ |= RowBit(row);
 }
 
 KeyText Screen::PollKey() {

@@ -56,6 +56,12 @@ enum class DisplayMode : std::uint8_t { TextScreen, GraphicsPage };
 
 class GraphicsPage;
 
+// Rows of a frame as bits, row 1 the lowest.
+inline constexpr std::uint32_t RowBit(int row) {
+  return std::uint32_t{1} << (row - 1);
+}
+inline constexpr std::uint32_t kEveryRow = (std::uint32_t{1} << kRows) - 1;
+
 // What a presenter shows: the cells, the visible cursor and the display mode, and while the
 // graphics page shows, its pixels and the letters its drawings depict.
 struct Frame {
@@ -69,6 +75,10 @@ struct Frame {
   // Empty on the text screen. On the graphics page, one entry per cell in the order of cells: the
   // Unicode letter that a drawing in the cell depicts, or 0.
   std::vector<char32_t> depicted;
+  // The rows whose cells (or depicted letters) may differ from the frame presented before: a
+  // presenter that keeps what it showed need look at no other row. Every row in a frame that does
+  // not come from Screen::Present. Not part of what the frame shows, so not compared.
+  std::uint32_t written_rows = kEveryRow;
 
   const Cell& at(int row, int column) const { return cells[CellIndex(row, column)]; }
   // Colour 0 or 1 of a pixel of the graphics page (x 0..639, y 0..199); 0 on the text screen.
@@ -79,7 +89,11 @@ struct Frame {
   char32_t DepictedAt(int row, int column) const {
     return depicted.empty() ? 0 : depicted[CellIndex(row, column)];
   }
-  bool operator==(const Frame&) const = default;
+  bool operator==(const Frame& other) const {
+    return cells == other.cells && cursor_row == other.cursor_row &&
+           cursor_column == other.cursor_column && mode == other.mode && pixels == other.pixels &&
+           depicted == other.depicted;
+  }
 };
 
 // The frame's rows as UTF-8, each ended by a line feed, trailing blanks left off; on the graphics
@@ -216,6 +230,8 @@ class Screen {
   std::unique_ptr<GraphicsPage> page_;
   bool key_line_hidden_ = false;
   std::uint64_t scroll_count_ = 0;
+  // The rows written since the last frame was presented (Frame::written_rows).
+  std::uint32_t written_rows_ = kEveryRow;
 };
 
 }  // namespace console

@@ -178,15 +178,38 @@ Area DisplayArea(int width, int height, Aspect aspect) {
   return area;
 }
 
+Scaling ScalingOf(int source_width, int source_height, int target_width, int target_height) {
+  Scaling scaling;
+  scaling.source_width = source_width;
+  scaling.source_height = source_height;
+  scaling.target_width = target_width;
+  scaling.target_height = target_height;
+  if (source_width > 0 && target_width > 0) {
+    scaling.across = ScaleTapsOf(source_width, target_width);
+  }
+  if (source_height > 0 && target_height > 0) {
+    scaling.down = ScaleTapsOf(source_height, target_height);
+  }
+  return scaling;
+}
+
 void ScaleSharp(const PixelRows& source, const PixelRows& target, int bytes_per_pixel,
                 const Area& part) {
+  if (source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0) return;
+  ScaleSharp(source, target, bytes_per_pixel, part,
+             ScalingOf(source.width, source.height, target.width, target.height));
+}
+
+void ScaleSharp(const PixelRows& source, const PixelRows& target, int bytes_per_pixel,
+                const Area& part, const Scaling& scaling) {
   const int left = std::max(part.x, 0);
   const int top = std::max(part.y, 0);
   const int right = std::min(part.x + part.width, target.width);
   const int bottom = std::min(part.y + part.height, target.height);
   if (left >= right || top >= bottom || source.width <= 0 || source.height <= 0) return;
-  const ScaleTaps across = ScaleTapsOf(source.width, target.width);
-  const ScaleTaps down = ScaleTapsOf(source.height, target.height);
+  if (!scaling.Fits(source.width, source.height, target.width, target.height)) return;
+  const ScaleTaps& across = scaling.across;
+  const ScaleTaps& down = scaling.down;
   const auto channels = static_cast<std::size_t>(bytes_per_pixel);
   const auto columns = static_cast<std::size_t>(right - left);
   const std::size_t row_bytes = columns * channels;

@@ -123,6 +123,26 @@ ScaleTaps ScaleTapsOf(int from, int to);
 void ScaleSharp(const PixelRows& source, const PixelRows& target, int bytes_per_pixel,
                 const Area& part);
 
+// The taps of one scaling, both ways, worked out once for the many parts of a frame that are drawn
+// at the same size.
+struct Scaling {
+  int source_width = 0;
+  int source_height = 0;
+  int target_width = 0;
+  int target_height = 0;
+  ScaleTaps across;
+  ScaleTaps down;
+  bool Fits(int from_width, int from_height, int to_width, int to_height) const {
+    return source_width == from_width && source_height == from_height && target_width == to_width &&
+           target_height == to_height;
+  }
+};
+Scaling ScalingOf(int source_width, int source_height, int target_width, int target_height);
+
+// The same with the taps given: scaling fits source's and target's sizes.
+void ScaleSharp(const PixelRows& source, const PixelRows& target, int bytes_per_pixel,
+                const Area& part, const Scaling& scaling);
+
 // The picture scaled to width x height, as RGB rows.
 std::vector<std::uint8_t> ScaledRgb(const Picture& picture, int width, int height);
 

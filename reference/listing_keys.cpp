@@ -4,7 +4,7 @@
 namespace reference {
 namespace {
 
-const console::KeyText kEsc = "\x1b";
+constexpr std::string_view kEsc = "\x1b";
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "terminal/screen_writer.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "console/cp437.hpp"
@@ -78,14 +79,34 @@ void ScreenWriter::Style(const CellStyle& style) {
   style_known_ = true;
 }
 
+const std::string& ScreenWriter::MoveText(int row, int column) {
+  // The terminal's strings for a place never change: each is worked out (through terminfo's
+  // parameter language) once.
+  const std::uint64_t place = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |
+                              static_cast<std::uint32_t>(column);
+  auto found = move_texts_.find(place);
+  if (found == move_texts_.end())
+    found = move_texts_.emplace(place, codes_.move_to(row, column)).first;
+  return found->second;
+}
+
+const std::string& ScreenWriter::ColumnText(int column) {
+  if (column >= static_cast<int>(column_texts_.size())) {
+    column_texts_.resize(static_cast<std::size_t>(column) + 1);
+  }
+  std::optional<std::string>& text = column_texts_[static_cast<std::size_t>(column)];
+  if (!text) text = codes_.column_to(column);
+  return *text;
+}
+
 void ScreenWriter::MoveTo(int row, int column, const Picture& picture) {
   if (row == cursor_row_ && column == cursor_column_) return;
-  std::string best = codes_.move_to(row, column);
+  std::string best = MoveText(row, column);
   const auto consider = [&best](std::string candidate) {
     if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
   };
   if (cursor_row_ >= 0 && row == cursor_row_) {
-    if (codes_.column_to) consider(codes_.column_to(column));
+    if (codes_.column_to && column >= 0) consider(ColumnText(column));
     if (column == 0) consider(codes_.line_start);
     const int back = cursor_column_ - column;
     if (back > 0 && back <= 4 && !codes_.one_left.empty()) {
@@ -203,16 +224,21 @@ bool ScreenWriter::PutLastCell(const Picture& picture, int row) {
   return true;
 }
 
-std::string ScreenWriter::Update(const Picture& picture, int terminal_columns) {
+std::string ScreenWriter::Update(const Picture& picture, int terminal_columns,
+                                 std::uint64_t written) {
   out_.clear();
   terminal_columns_ = std::max(terminal_columns, picture.width);
-  if (!known_ || picture.height != rows_ || picture.width != columns_) Clear(picture);
+  if (!known_ || picture.height != rows_ || picture.width != columns_) {
+    Clear(picture);
+    written = ~0ull;
+  }
   const bool hide = !picture.cursor_shown;
   if (hide && cursor_visible_ != 0 && !codes_.hide_cursor.empty()) {
     out_ += codes_.hide_cursor;
     cursor_visible_ = 0;
   }
   for (int row = 0; row < rows_; ++row) {
+    if (row < 64 && ((written >> row) & 1u) == 0) continue;
     for (int column = 0; column < columns_; ++column) {
       const ShownCell& want = picture.at(row, column);
       if (shown_[static_cast<std::size_t>(row * columns_ + column)] == want) continue;

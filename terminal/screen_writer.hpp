@@ -7,9 +7,12 @@
 // character.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "terminal/layout.hpp"
@@ -75,19 +78,26 @@ class ScreenWriter {
   // it): the next picture clears and draws it whole. Colours and cursor are taken as unknown.
   void Forget();
   // The bytes for picture on a terminal terminal_columns wide (at least the picture's width).
-  std::string Update(const Picture& picture, int terminal_columns);
+  // Only the picture's lines whose bits are set in written (line 0 the lowest bit) are compared
+  // with what the terminal shows; the caller vouches that the others are as the last picture had
+  // them. Lines from 64 down, and every line after the screen is cleared, are always compared.
+  std::string Update(const Picture& picture, int terminal_columns, std::uint64_t written = ~0ull);
   // The bytes that set style now, as Update would, for text written by others.
   std::string SetStyle(const CellStyle& style);
 
  private:
   void Clear(const Picture& picture);
   void MoveTo(int row, int column, const Picture& picture);
+  const std::string& MoveText(int row, int column);
+  const std::string& ColumnText(int column);
   void Style(const CellStyle& style);
   void Put(const ShownCell& cell, int row, int column);
   // The bottom right cell on a terminal that scrolls when that cell is written.
   bool PutLastCell(const Picture& picture, int row);
 
   TerminalCodes codes_;
+  std::unordered_map<std::uint64_t, std::string> move_texts_;
+  std::vector<std::optional<std::string>> column_texts_;
   std::string out_;
   std::vector<ShownCell> shown_;
   int rows_ = 0;

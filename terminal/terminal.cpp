@@ -19,6 +19,7 @@
 #include <clocale>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +127,10 @@ class TerminalConsole final : public console::KeySource,
   void DrawImage(const Picture& picture);
   void WriteRaw(std::string_view bytes);
   Picture PictureOfFrame() const;
+  // Builds one line of a picture of the frame, which shows its rows from first on.
+  void DrawLineOfFrame(Picture& picture, int line, int first) const;
+  // Whether the frame is the one drawn, looking only at the rows written since.
+  bool FrameIsDrawn() const;
   char32_t DrawnLetterGlyph(char32_t letter) const;
   // In a locale of one byte a character, the byte that is the character, printable there; 0 where
   // the locale has none or is not such a one.
@@ -152,6 +157,12 @@ class TerminalConsole final : public console::KeySource,
   bool have_frame_ = false;
   console::Frame drawn_{};
   bool drawn_valid_ = false;
+  // The rows of the model written since the frame drawn (console::Frame::written_rows).
+  std::uint32_t written_rows_ = console::kEveryRow;
+  // The picture of the frame last drawn, and the first row it shows; rebuilt only where written.
+  Picture picture_;
+  bool picture_valid_ = false;
+  int picture_first_ = 0;
   int drawn_lines_ = 0;
   int drawn_columns_ = 0;
   bool image_shown_ = false;
@@ -456,6 +467,7 @@ void TerminalConsole::DiscardTypeAhead() {
 
 void TerminalConsole::Present(const console::Frame& frame) {
   frame_ = frame;
+  written_rows_ |= frame.written_rows;
   have_frame_ = true;
   Draw(false);
 }
@@ -505,19 +517,39 @@ Picture TerminalConsole::PictureOfFrame() const {
   Picture picture;
   picture.height = rows;
   picture.width = console::kColumns;
-  picture.cells.reserve(static_cast<std::size_t>(rows * console::kColumns));
-  for (int line = 0; line < rows; ++line) {
-    for (int column = 1; column <= console::kColumns; ++column) {
-      const console::Cell& cell = frame_.at(first + line, column);
-      // On the graphics page a drawn letter shows as the letter it depicts.
-      const char32_t depicted = frame_.DepictedAt(first + line, column);
-      picture.cells.push_back({depicted != 0 ? DrawnLetterGlyph(depicted) : glyphs_[cell.code],
-                               StyleOf(cell.foreground, cell.background, depth_, frame_.mode)});
-    }
-  }
+  picture.cells.resize(static_cast<std::size_t>(rows * console::kColumns));
+  for (int line = 0; line < rows; ++line) DrawLineOfFrame(picture, line, first);
   picture.cursor_row = frame_.cursor_row - first;
   picture.cursor_column = frame_.cursor_column - 1;
   return picture;
+}
+
+void TerminalConsole::DrawLineOfFrame(Picture& picture, int line, int first) const {
+  ShownCell* shown = &picture.cells[static_cast<std::size_t>(line * console::kColumns)];
+  for (int column = 1; column <= console::kColumns; ++column) {
+    const console::Cell& cell = frame_.at(first + line, column);
+    // On the graphics page a drawn letter shows as the letter it depicts.
+    const char32_t depicted = frame_.DepictedAt(first + line, column);
+    shown[column - 1] = {depicted != 0 ? DrawnLetterGlyph(depicted) : glyphs_[cell.code],
+                         StyleOf(cell.foreground, cell.background, depth_, frame_.mode)};
+  }
+}
+
+bool TerminalConsole::FrameIsDrawn() const {
+  if (frame_.cursor_row != drawn_.cursor_row || frame_.cursor_column != drawn_.cursor_column ||
+      frame_.mode != drawn_.mode || frame_.pixels != drawn_.pixels ||
+      frame_.depicted != drawn_.depicted) {
+    return false;
+  }
+  for (int row = 1; row <= console::kRows; ++row) {
+    if ((written_rows_ & console::RowBit(row)) == 0) continue;
+    const auto begin = static_cast<std::ptrdiff_t>(console::CellIndex(row, 1));
+    if (!std::equal(frame_.cells.begin() + begin, frame_.cells.begin() + begin + console::kColumns,
+                    drawn_.cells.begin() + begin)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 Picture TerminalConsole::PictureOfNotice() const {
@@ -590,15 +622,52 @@ void TerminalConsole::DrawImage(const Picture& picture) {
 void TerminalConsole::Draw(bool force) {
   if (!have_frame_) return;
   const bool size_changed = LINES != drawn_lines_ || COLS != drawn_columns_;
-  if (!force && !size_changed && drawn_valid_ && drawn_ == frame_) return;
+  if (!force && !size_changed && drawn_valid_ && FrameIsDrawn()) {
+    written_rows_ = 0;
+    return;
+  }
   // The cells under an image are not what the writer believes it left there.
   if (size_changed || force || image_shown_) writer_.Forget();
   // A kitty image stays above the text until it is taken off.
   if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   image_shown_ = false;
   const bool too_small = TooSmall();
-  const Picture picture = too_small ? PictureOfNotice() : PictureOfFrame();
-  const std::string text = writer_.Update(picture, COLS);
+  Picture notice;
+  std::uint64_t changed = ~0ull;
+  if (too_small) {
+    notice = PictureOfNotice();
+    picture_valid_ = false;
+  } else {
+    // Only the rows written since the last picture are built again and compared, where the
+    // picture shows the same rows in the same way as before.
+    const int rows = std::min(LINES, console::kRows);
+    const int first = FirstVisibleRow(frame_, rows);
+    if (force || size_changed || !picture_valid_ || first != picture_first_ ||
+        picture_.height != rows || frame_.mode != drawn_.mode) {
+      picture_ = PictureOfFrame();
+    } else {
+      changed = 0;
+      for (int line = 0; line < rows; ++line) {
+        const int row = first + line;
+        if ((written_rows_ & console::RowBit(row)) == 0) continue;
+        // A row written again as it was (a list drawn anew around its highlight) stays as drawn.
+        const auto begin = static_cast<std::ptrdiff_t>(console::CellIndex(row, 1));
+        if (frame_.depicted.empty() && std::equal(frame_.cells.begin() + begin,
+                                                  frame_.cells.begin() + begin + console::kColumns,
+                                                  drawn_.cells.begin() + begin)) {
+          continue;
+        }
+        DrawLineOfFrame(picture_, line, first);
+        changed |= std::uint64_t{1} << line;
+      }
+      picture_.cursor_row = frame_.cursor_row - first;
+      picture_.cursor_column = frame_.cursor_column - 1;
+    }
+    picture_valid_ = true;
+    picture_first_ = first;
+  }
+  const Picture& picture = too_small ? notice : picture_;
+  const std::string text = writer_.Update(picture, COLS, changed);
   WriteRaw(eight_bit_ ? InLocale(text) : text);
   if (!too_small && frame_.mode == console::DisplayMode::GraphicsPage && ShowsImages()) {
     // The image is drawn in the colours of the page's blank cells.
@@ -607,6 +676,7 @@ void TerminalConsole::Draw(bool force) {
   }
   drawn_ = frame_;
   drawn_valid_ = true;
+  written_rows_ = 0;
   drawn_lines_ = LINES;
   drawn_columns_ = COLS;
 }

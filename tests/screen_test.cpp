@@ -2,6 +2,7 @@
 // The console's print, wrap, fit, tab, line-end and scroll rules, cell by cell.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -502,3 +503,55 @@ TEST(Sound, ToneAndBeepReachTheSpeaker) {
 }
 
 }  // namespace
+
+// Each frame presented names the rows written since the one before: a presenter that keeps what
+// it showed looks at those alone.
+TEST(ScreenTest, FramesNameTheRowsWrittenSinceTheFrameBefore) {
+  using console::RowBit;
+  const auto rows = [](std::initializer_list<int> numbers) {
+    std::uint32_t bits = 0;
+    for (const int row : numbers) bits |= RowBit(row);
+    return bits;
+  };
+  std::uint32_t viewport = 0;
+  for (int row = 3; row <= 10; ++row) viewport |= RowBit(row);
+  const struct {
+    const char* what;
+    std::function<void(Screen&)> change;
+    std::uint32_t written;
+  } cases[] = {
+      {"nothing", [](Screen&) {}, 0},
+      {"the cursor moved", [](Screen& screen) { screen.SetCursor(7, 9); }, 0},
+      {"a character", [](Screen& screen) { screen.WriteText("x"); }, rows({7})},
+      {"a text wrapped to the next row",
+       [](Screen& screen) {
+         screen.SetCursor(4, 79);
+         screen.WriteText("abc");
+       },
+       rows({4, 5})},
+      {"the viewport scrolled",
+       [](Screen& screen) {
+         screen.SetPrintViewport(3, 10);
+         screen.SetCursor(10, 1);
+         screen.EndLine();
+       },
+       viewport},
+      {"the viewport cleared", [](Screen& screen) { screen.ClearScreen(); }, viewport},
+      {"the graphics page", [](Screen& screen) { screen.SelectGraphicsPage(); },
+       console::kEveryRow},
+      {"a letter depicted", [](Screen& screen) { screen.DepictLetter(12, 3, U'α'); }, rows({12})},
+      {"the text screen again", [](Screen& screen) { screen.SelectTextScreen(); },
+       console::kEveryRow},
+  };
+  testing_support::ScriptedKeys keys;
+  testing_support::SoundLog sound;
+  testing_support::FrameLog log;
+  Screen screen(keys, sound, &log);
+  screen.Present();
+  ASSERT_EQ(log.frames.back().written_rows, console::kEveryRow) << "the first frame";
+  for (const auto& c : cases) {
+    c.change(screen);
+    screen.Present();
+    EXPECT_EQ(log.frames.back().written_rows, c.written) << c.what;
+  }
+}

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.hpp"
+#include "console/keys.hpp"
+#include "support/fakes.hpp"
+#include "support/program_run.hpp"
+#include "terminal/layout.hpp"
+
 namespace {
 
 using terminal::CellStyle;
@@ -389,6 +395,64 @@ TEST(ScreenWriter, APictureNarrowerThanTheTerminal) {
   Write(picture, 4, 77, U"xyz", kNormal);
   terminal.Play(writer.Update(picture, 100));
   terminal.Expect(picture);
+}
+
+// The model marks the rows it writes, and a frame is drawn by building and comparing only those:
+// over a walk through every screen of the program, each frame's other rows are those of the frame
+// before, and the bytes written are those of each frame built and compared whole.
+TEST(ScreenWriter, RowsWrittenAloneGiveTheBytesOfWholePictures) {
+  testing_support::ScriptedKeys keys;
+  const auto type = [&keys](const std::string& key) { keys.Pause().Type(key); };
+  for (const char screen : std::string("abcdefg")) {
+    type(std::string(1, screen));
+    for (int blank = 0; blank < 30; ++blank) type(" ");
+  }
+  for (const char* text : {"i1", "\r\r10\r ", "i2\r\r74\r", "9\r-1\r", "h\r-1\r"}) {
+    for (const char* c = text; *c != 0; ++c) type(std::string(1, *c));
+  }
+  for (const std::string& key : {console::ExtendedKey(console::scan::kRight),
+                                 console::ExtendedKey(console::scan::kDown), std::string("\033")}) {
+    type(key);
+  }
+  const std::vector<console::Frame> frames = testing_support::FramesOfRun(keys);
+  ASSERT_GT(frames.size(), 100u);
+  ASSERT_EQ(frames.front().written_rows, console::kEveryRow);
+  std::vector<Picture> pictures;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const console::Frame& frame = frames[i];
+    for (int row = 1; i > 0 && row <= console::kRows; ++row) {
+      if ((frame.written_rows & console::RowBit(row)) != 0) continue;
+      for (int column = 1; column <= console::kColumns; ++column) {
+        ASSERT_EQ(frame.at(row, column), frames[i - 1].at(row, column))
+            << "frame " << i << ": row " << row << " not marked written, yet changed";
+      }
+    }
+    Picture picture = Blank(25, 80);
+    for (int row = 1; row <= console::kRows; ++row) {
+      for (int column = 1; column <= console::kColumns; ++column) {
+        const console::Cell& cell = frame.at(row, column);
+        picture.cells[console::CellIndex(row, column)] = {
+            console::GlyphOf(cell.code),
+            terminal::StyleOf(cell.foreground, cell.background, terminal::ColourDepth::TwoFiftySix,
+                              frame.mode)};
+      }
+    }
+    picture.cursor_row = frame.cursor_row - 1;
+    picture.cursor_column = frame.cursor_column - 1;
+    pictures.push_back(std::move(picture));
+  }
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    ModelTerminal terminal(25, 80, kind);
+    ScreenWriter whole(CodesOf(kind));
+    ScreenWriter by_rows(CodesOf(kind));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      const std::string bytes = by_rows.Update(pictures[i], 80, frames[i].written_rows);
+      ASSERT_EQ(bytes, whole.Update(pictures[i], 80)) << "frame " << i;
+      terminal.Play(bytes);
+    }
+    terminal.Expect(pictures.back());
+  }
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include "window/sdl_console.hpp"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +27,7 @@
 #include "window/sdl_keys.hpp"
 #include "window/sdl_speaker.hpp"
 #include "window/settings.hpp"
+#include "window/x_connection.hpp"
 #include "window/x_errors.hpp"
 
 namespace window {
@@ -36,20 +42,34 @@ using console::kTicksPerSecond;
 constexpr int kSmallestWidth = 320;
 constexpr int kSmallestHeight = 200;
 constexpr int kWindowIconSide = 64;
+// The most window pixels sent in the X requests themselves (a megabyte); larger changes go through
+// SDL's shared memory.
+constexpr std::int64_t kSentPixels = 256 * 1024;
 
 // SDL turns SIGINT and SIGTERM alike into its quit event; the signal is noted on the way, so that
 // the run ends with 128 + its number, as on a terminal.
 volatile std::sig_atomic_t g_quit_signal = 0;
 void (*g_sdl_handlers[NSIG])(int) = {};
+// Written to by the signal, so that a wait that sleeps on the X connection wakes for it too.
+int g_signal_pipe[2] = {-1, -1};
 
 void NoteSignal(int number) {
   g_quit_signal = number;
+  if (g_signal_pipe[1] >= 0) {
+    const int saved = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(g_signal_pipe[1], &byte, 1);
+    errno = saved;
+  }
   if (auto sdl = g_sdl_handlers[number]; sdl != nullptr && sdl != SIG_DFL && sdl != SIG_IGN) {
     sdl(number);
   }
 }
 
 void NoteSignalsBeforeSdl() {
+  if (g_signal_pipe[0] < 0 && ::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_signal_pipe[0] = g_signal_pipe[1] = -1;
+  }
   for (int number : {SIGINT, SIGTERM}) g_sdl_handlers[number] = std::signal(number, NoteSignal);
 }
 
@@ -136,6 +156,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       why_ = SDL_GetError();
       return false;
     }
+    x_.Attach(window_);
     return true;
   }
 
@@ -156,6 +177,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     speaker_.Close();
     if (source_ != nullptr) SDL_FreeSurface(source_);
     if (scaled_ != nullptr) SDL_FreeSurface(scaled_);
+    x_.Detach();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     source_ = nullptr;
     scaled_ = nullptr;
@@ -176,8 +198,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       if (!keys_.empty()) return TakeKey();
       SDL_Event event;
       const int timeout = MillisToNextTick();
-      const int got = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
-      if (got != 0) Handle(event);
+      if (AwaitEvent(event, timeout)) Handle(event);
       Tick();
     }
   }
@@ -202,9 +223,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       SDL_Event event;
       const int left = static_cast<int>(until - now);
       const int timeout = MillisToNextTick();
-      if (SDL_WaitEventTimeout(&event, timeout < 0 ? left : std::min(left, timeout)) != 0) {
-        Handle(event);
-      }
+      if (AwaitEvent(event, timeout < 0 ? left : std::min(left, timeout))) Handle(event);
       Tick();
     }
     SDL_Event event;
@@ -213,12 +232,22 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   }
 
   void Present(const console::Frame& frame) override {
+    // On the text screen only the cells that differ from the frame shown are drawn again, with
+    // the cursor's old and new cells, and only the window pixels they touch are sent.
+    const bool by_cells = shown_ && frame.mode == console::DisplayMode::TextScreen &&
+                          frame_.mode == frame.mode && picture_.width == kTextWidth;
+    std::array<Span, console::kRows> spans{};
+    if (by_cells) spans = ChangedSpans(frame);
     frame_ = frame;
     cursor_on_ = true;
     next_blink_ = SDL_GetTicks64() + kBlinkMillis;
-    Render(frame_, true, picture_);
-    converted_ = false;
-    Show();
+    if (by_cells) {
+      ShowSpans(spans);
+    } else {
+      Render(frame_, true, picture_);
+      converted_ = false;
+      Show();
+    }
     // Text input starts once the first frame is on the screen: asking the system for its input
     // method takes time that the first frame need not wait for, and nobody types before it.
     if (!text_input_) {
@@ -295,9 +324,44 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     const int left = static_cast<int>(std::min<Uint64>(until - now, 60000));
     const int tick = MillisToNextTick();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, tick < 0 ? left : std::min(left, tick)) != 0) Handle(event);
+    if (AwaitEvent(event, tick < 0 ? left : std::min(left, tick))) Handle(event);
     Tick();
     return true;
+  }
+
+  // Waits for the next event, up to timeout milliseconds (for ever when negative): true with the
+  // event, false when the time has passed. On X11 the wait sleeps in poll on the connection and
+  // the signal pipe, and SDL reads the connection only when it has something.
+  bool AwaitEvent(SDL_Event& event, int timeout) {
+    if (!x_.Attached()) {
+      return (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) != 0;
+    }
+    const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeout, 0));
+    for (;;) {
+      if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+      if (x_.EventsQueued()) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+          return true;
+        }
+      }
+      int left = -1;
+      if (timeout >= 0) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= until) return false;
+        left = static_cast<int>(until - now);
+      }
+      pollfd ready[2] = {{x_.Descriptor(), POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+      const int count = ::poll(ready, g_signal_pipe[0] >= 0 ? 2 : 1, left);
+      if (count == 0) return false;
+      if (count > 0 && (ready[1].revents & POLLIN) != 0) {
+        char bytes[16];
+        while (::read(g_signal_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+      }
+      // What the server sent, or the signal SDL has noted, becomes SDL's events.
+      SDL_PumpEvents();
+    }
   }
 
   bool Blinking() const {
@@ -321,7 +385,8 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       cursor_on_ = !cursor_on_;
       next_blink_ = now + kBlinkMillis;
       RenderTextCell(frame_, frame_.cursor_row, frame_.cursor_column, cursor_on_, picture_);
-      ShowCell(frame_.cursor_row, frame_.cursor_column);
+      const Area cell = CellArea(frame_.cursor_row, frame_.cursor_column, frame_.cursor_column);
+      ShowParts(&cell, 1);
     }
     speaker_.Tick(now);
   }
@@ -420,7 +485,10 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     PixelRows rows;
     SDL_Surface* canvas = Canvas(surface, area, rows);
     if (canvas == nullptr) return false;
-    ScaleSharp(RowsOf(*source_), rows, 4, part);
+    if (!scaling_.Fits(source_->w, source_->h, rows.width, rows.height)) {
+      scaling_ = ScalingOf(source_->w, source_->h, rows.width, rows.height);
+    }
+    ScaleSharp(RowsOf(*source_), rows, 4, part, scaling_);
     if (canvas != &surface) {
       SDL_Rect from{part.x, part.y, part.width, part.height};
       SDL_Rect to{area.x + part.x, area.y + part.y, part.width, part.height};
@@ -442,36 +510,126 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       bars[1] = {area.x + area.width, 0, surface->w - area.x - area.width, surface->h};
     }
     SDL_FillRects(surface, bars, 2, black);
-    if (area.width <= 0 || area.height <= 0) return SDL_UpdateWindowSurface(window_) == 0;
-    if (!Draw(*surface, area, {0, 0, area.width, area.height})) return false;
-    return SDL_UpdateWindowSurface(window_) == 0;
+    shown_ = false;
+    if (area.width > 0 && area.height > 0 && !Draw(*surface, area, {0, 0, area.width, area.height}))
+      return false;
+    if (SDL_UpdateWindowSurface(window_) != 0) return false;
+    shown_ = true;
+    shown_surface_ = surface;
+    shown_width_ = surface->w;
+    shown_height_ = surface->h;
+    return true;
   }
 
-  // Shows one cell again, as the cursor blinks: only the window pixels it touches are drawn.
-  void ShowCell(int row, int column) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || source_ == nullptr || source_->w != picture_.width ||
-        source_->format->format != ScalingFormat(*surface)) {
-      Show();
-      return;
+  // The columns first to last (from 1) of a row that are drawn again; none when first is 0.
+  struct Span {
+    int first = 0;
+    int last = 0;
+    void Add(int from, int to) {
+      first = first == 0 ? from : std::min(first, from);
+      last = std::max(last, to);
     }
-    const Area cell{(column - 1) * kCellWidth, (row - 1) * kTextCellHeight, kCellWidth,
-                    kTextCellHeight};
-    const std::size_t first =
-        (static_cast<std::size_t>(cell.y) * static_cast<std::size_t>(picture_.width) +
-         static_cast<std::size_t>(cell.x)) *
-        3;
-    auto* target = static_cast<std::uint8_t*>(source_->pixels) +
-                   static_cast<std::size_t>(cell.y) * static_cast<std::size_t>(source_->pitch) +
-                   static_cast<std::size_t>(cell.x) * 4;
-    SDL_ConvertPixels(cell.width, cell.height, SDL_PIXELFORMAT_RGB24, picture_.rgb.data() + first,
-                      picture_.width * 3, source_->format->format, target, source_->pitch);
+  };
+
+  // The cells of each row where the frame differs from the one shown, and the cursor's cells
+  // when it moves or shows again.
+  std::array<Span, console::kRows> ChangedSpans(const console::Frame& frame) const {
+    std::array<Span, console::kRows> spans{};
+    for (int row = 1; row <= console::kRows; ++row) {
+      const console::Cell* was = &frame_.cells[console::CellIndex(row, 1)];
+      const console::Cell* now = &frame.cells[console::CellIndex(row, 1)];
+      int first = 0;
+      while (first < console::kColumns && was[first] == now[first]) ++first;
+      if (first == console::kColumns) continue;
+      int last = console::kColumns - 1;
+      while (was[last] == now[last]) --last;
+      spans[static_cast<std::size_t>(row - 1)].Add(first + 1, last + 1);
+    }
+    const bool moved =
+        frame.cursor_row != frame_.cursor_row || frame.cursor_column != frame_.cursor_column;
+    if (moved || !cursor_on_) {
+      spans[static_cast<std::size_t>(frame_.cursor_row - 1)].Add(frame_.cursor_column,
+                                                                 frame_.cursor_column);
+      spans[static_cast<std::size_t>(frame.cursor_row - 1)].Add(frame.cursor_column,
+                                                                frame.cursor_column);
+    }
+    return spans;
+  }
+
+  static Area CellArea(int row, int first, int last) {
+    return {(first - 1) * kCellWidth, (row - 1) * kTextCellHeight, (last - first + 1) * kCellWidth,
+            kTextCellHeight};
+  }
+
+  // Draws the spans' cells of frame_ into the picture and shows them; rows next to each other
+  // are shown as one rectangle across the columns of both.
+  void ShowSpans(const std::array<Span, console::kRows>& spans) {
+    std::array<Area, console::kRows> parts{};
+    int count = 0;
+    Area* open = nullptr;
+    for (int row = 1; row <= console::kRows; ++row) {
+      const Span& span = spans[static_cast<std::size_t>(row - 1)];
+      if (span.first == 0) {
+        open = nullptr;
+        continue;
+      }
+      for (int column = span.first; column <= span.last; ++column) {
+        RenderTextCell(frame_, row, column, true, picture_);
+      }
+      const Area cells = CellArea(row, span.first, span.last);
+      if (open == nullptr) {
+        open = &parts[static_cast<std::size_t>(count++)];
+        *open = cells;
+        continue;
+      }
+      const int left = std::min(open->x, cells.x);
+      const int right = std::max(open->x + open->width, cells.x + cells.width);
+      *open = {left, open->y, right - left, open->height + cells.height};
+    }
+    if (count > 0) ShowParts(parts.data(), count);
+  }
+
+  // Shows parts of the picture again (picture coordinates, already drawn into picture_): only
+  // the window pixels they touch are scaled and sent. The whole window is drawn instead when the
+  // window's surface is not the one last drawn whole.
+  bool ShowParts(const Area* parts, int count) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || !shown_ || surface != shown_surface_ || surface->w != shown_width_ ||
+        surface->h != shown_height_ || source_ == nullptr || !converted_ ||
+        source_->w != picture_.width || source_->format->format != ScalingFormat(*surface)) {
+      converted_ = false;
+      return Show();
+    }
     const Area area = DisplayArea(surface->w, surface->h, settings_.aspect);
-    if (area.width <= 0 || area.height <= 0) return;
-    const Area part = TouchedArea(cell, picture_.width, picture_.height, area.width, area.height);
-    if (!Draw(*surface, area, part)) return;
-    SDL_Rect shown{area.x + part.x, area.y + part.y, part.width, part.height};
-    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    if (area.width <= 0 || area.height <= 0) return true;
+    std::array<SDL_Rect, console::kRows> shown{};
+    int rects = 0;
+    for (int i = 0; i < count && rects < static_cast<int>(shown.size()); ++i) {
+      const Area& part = parts[i];
+      const std::size_t first =
+          (static_cast<std::size_t>(part.y) * static_cast<std::size_t>(picture_.width) +
+           static_cast<std::size_t>(part.x)) *
+          3;
+      auto* target = static_cast<std::uint8_t*>(source_->pixels) +
+                     static_cast<std::size_t>(part.y) * static_cast<std::size_t>(source_->pitch) +
+                     static_cast<std::size_t>(part.x) * 4;
+      SDL_ConvertPixels(part.width, part.height, SDL_PIXELFORMAT_RGB24, picture_.rgb.data() + first,
+                        picture_.width * 3, source_->format->format, target, source_->pitch);
+      const Area touched =
+          TouchedArea(part, picture_.width, picture_.height, area.width, area.height);
+      if (!Draw(*surface, area, touched)) return false;
+      shown[static_cast<std::size_t>(rects++)] = {area.x + touched.x, area.y + touched.y,
+                                                  touched.width, touched.height};
+    }
+    // A few cells go in the requests themselves, with no round trip; more through SDL's shared
+    // memory.
+    std::int64_t pixels = 0;
+    for (int i = 0; i < rects; ++i) {
+      pixels +=
+          std::int64_t{shown[static_cast<std::size_t>(i)].w} * shown[static_cast<std::size_t>(i)].h;
+    }
+    if (pixels <= kSentPixels && x_.Send(*surface, shown.data(), rects)) return true;
+    return SDL_UpdateWindowSurfaceRects(window_, shown.data(), rects) == 0;
   }
 
   std::string why_;
@@ -480,6 +638,12 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   SDL_Surface* source_ = nullptr;
   SDL_Surface* scaled_ = nullptr;
   bool converted_ = false;
+  // The window surface last drawn whole, and its size then.
+  bool shown_ = false;
+  SDL_Surface* shown_surface_ = nullptr;
+  int shown_width_ = 0;
+  int shown_height_ = 0;
+  Scaling scaling_;
   bool text_input_ = false;
   std::optional<std::string> settings_path_;
   WindowSettings settings_;
@@ -489,6 +653,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   Uint64 next_blink_ = 0;
   std::deque<console::KeyText> keys_;
   SdlSpeaker speaker_;
+  XConnection x_;
 };
 
 }  // namespace

@@ -268,24 +268,69 @@ TEST(ScaleTest, OtherSizesBlendOnlyThePixelsOnAnEdge) {
   }
 }
 
-// The blink redraws only the screen pixels its cell touches; they must come out as a whole
-// redraw gives them.
-TEST(ScaleTest, RedrawingTheTouchedPartEqualsRedrawingTheWhole) {
-  Picture picture = Pattern();
-  constexpr int kWidth = 1024;
-  constexpr int kHeight = 768;
-  std::vector<std::uint8_t> screen = window::ScaledRgb(picture, kWidth, kHeight);
-  const window::PixelRows target{screen.data(), kWidth, kHeight, kWidth * 3};
-  for (const auto& [row, column] : {std::pair{1, 1}, std::pair{13, 41}, std::pair{25, 80}}) {
-    const window::Area cell{(column - 1) * 9, (row - 1) * 16, 9, 16};
-    for (int y = cell.y; y < cell.y + cell.height; ++y) {
-      for (int x = cell.x; x < cell.x + cell.width; ++x) picture.Set(x, y, {1, 2, 3});
+// A frame redraws only the screen pixels its changed cells touch (and the blink its one cell);
+// they must come out as a whole redraw gives them, at every size the window shows the picture:
+// once to six times its rows, 4:3 and square, full screen on common monitors and 4K, and for
+// cells on every edge, a run of cells and a block of rows drawn as one.
+TEST(ScaleTest, RedrawingTheTouchedPartsEqualsRedrawingTheWhole) {
+  struct Size {
+    int width;
+    int height;
+  };
+  std::vector<Size> sizes;
+  for (const window::Aspect aspect : {window::Aspect::Monitor, window::Aspect::SquarePixels}) {
+    for (const int height : {400, 600, 800, 1200, 1600, 2000, 2400}) {
+      const window::Area area = window::DisplayArea(8 * height, height, aspect);
+      sizes.push_back({area.width, area.height});
     }
-    const window::Area part = window::TouchedArea(cell, 720, 400, kWidth, kHeight);
-    const window::PixelRows source{picture.rgb.data(), 720, 400, 720 * 3};
-    window::ScaleSharp(source, target, 3, part);
-    ASSERT_TRUE(screen == window::ScaledRgb(picture, kWidth, kHeight))
-        << "row " << row << ", column " << column;
+    for (const Size screen : {Size{1024, 768}, Size{1366, 768}, Size{1920, 1080}, Size{2560, 1600},
+                              Size{3840, 2160}, Size{500, 300}}) {
+      const window::Area area = window::DisplayArea(screen.width, screen.height, aspect);
+      sizes.push_back({area.width, area.height});
+    }
+  }
+  // Rows and columns from 1: first row, last row, first column, last column.
+  const struct {
+    int top, bottom, left, right;
+  } parts[] = {
+      {1, 1, 1, 1},   {1, 1, 80, 80},   {25, 25, 1, 1},   {25, 25, 80, 80},
+      {13, 13, 1, 1}, {7, 7, 80, 80},   {1, 1, 40, 40},   {25, 25, 41, 41},
+      {5, 5, 20, 45}, {16, 17, 30, 50}, {20, 21, 79, 80}, {10, 10, 55, 55},
+  };
+  const Picture before = Pattern();
+  Picture after = before;
+  std::vector<window::Area> changed;
+  for (const auto& part : parts) {
+    const window::Area cells{(part.left - 1) * 9, (part.top - 1) * 16,
+                             (part.right - part.left + 1) * 9, (part.bottom - part.top + 1) * 16};
+    for (int y = cells.y; y < cells.y + cells.height; ++y) {
+      for (int x = cells.x; x < cells.x + cells.width; ++x) {
+        const Rgb was = before.At(x, y);
+        after.Set(x, y, {static_cast<std::uint8_t>(255 - was.red), was.blue, was.green});
+      }
+    }
+    changed.push_back(cells);
+  }
+  const window::PixelRows source{after.rgb.data(), 720, 400, 720 * 3};
+  for (const Size size : sizes) {
+    std::vector<std::uint8_t> screen = window::ScaledRgb(before, size.width, size.height);
+    const window::PixelRows target{screen.data(), size.width, size.height,
+                                   static_cast<std::size_t>(size.width) * 3};
+    const window::Scaling scaling = window::ScalingOf(720, 400, size.width, size.height);
+    for (const window::Area& cells : changed) {
+      const window::Area part = window::TouchedArea(cells, 720, 400, size.width, size.height);
+      ASSERT_GE(part.x, 0);
+      ASSERT_GE(part.y, 0);
+      ASSERT_LE(part.x + part.width, size.width);
+      ASSERT_LE(part.y + part.height, size.height);
+      window::ScaleSharp(source, target, 3, part, scaling);
+    }
+    const std::vector<std::uint8_t> whole = window::ScaledRgb(after, size.width, size.height);
+    const auto differs = std::mismatch(screen.begin(), screen.end(), whole.begin());
+    ASSERT_TRUE(differs.first == screen.end())
+        << size.width << " x " << size.height << ": first difference at pixel "
+        << (differs.first - screen.begin()) / 3 % size.width << ","
+        << (differs.first - screen.begin()) / 3 / size.width;
   }
 }
 

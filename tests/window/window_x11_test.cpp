@@ -645,10 +645,23 @@ TEST_F(WindowManagerTest, AltEnterAndF11SwitchFullScreenAndTheProgramNeverSeesTh
             screen_height_);
   EXPECT_NE(Settings().find("full-screen=yes\n"), std::string::npos) << Settings();
 
+  // Full screen, a moved highlight draws only the cells it changes: the screen shows the new
+  // frame, scaled as a whole frame is.
+  const std::vector<Key> down = {kDown, kDown, kRight};
+  Type(down);
+  std::vector<Key> moved = to_picker;
+  moved.insert(moved.end(), down.begin(), down.end());
+  const console::Frame highlight = ModelFrame(moved);
+  EXPECT_EQ(AwaitPicture([&](const Shot& shot) {
+              if (shot.width != screen_width_) return std::string("not full screen");
+              return FrameDifference(shot, highlight, window::Aspect::Monitor);
+            }),
+            "");
+
   Type({{XK_F11, ""}});
   EXPECT_EQ(AwaitPicture([&](const Shot& shot) {
               if (shot.width == screen_width_) return std::string("still full screen");
-              return FrameDifference(shot, picker, window::Aspect::Monitor);
+              return FrameDifference(shot, highlight, window::Aspect::Monitor);
             }),
             "");
   EXPECT_NE(Settings().find("full-screen=no\n"), std::string::npos) << Settings();
