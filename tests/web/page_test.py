@@ -65,8 +65,19 @@ class PageTest(unittest.TestCase):
     def status(self):
         return self.script("return document.getElementById('file-status').textContent")
 
+    def wait_for_saved(self, driver=None):
+        self.assertTrue(pd.wait_until(lambda: (driver or self.driver).execute_script(
+            "return document.body.dataset.saving === undefined"), timeout=5))
+
+    def restore(self):
+        """The shipped file again, kept before the next test opens the page anew."""
+        self.driver.find_element(By.ID, "restore").click()
+        self.wait_for_saved()
+
     def load_file(self, path):
-        self.script("document.getElementById('file').hidden = false")
+        # Shown where it moves nothing, so that no button moves under the mouse.
+        self.script("""const input = document.getElementById('file');
+                       input.style.position = 'fixed'; input.style.top = '0'; input.hidden = false""")
         self.driver.find_element(By.ID, "file").send_keys(path)
         self.script("document.getElementById('file').hidden = true")
 
@@ -77,13 +88,30 @@ class PageTest(unittest.TestCase):
             window.keysSeen = [];
             window.addEventListener('keydown', event => {
               keysSeen.push([event.key, event.ctrlKey, event.defaultPrevented]);
-              if (event.key === 'F5' || event.ctrlKey) event.preventDefault();
+              if (/^F[0-9]/.test(event.key) || event.ctrlKey) event.preventDefault();
             });""")
-        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("f").key_up(Keys.CONTROL) \
-            .send_keys(Keys.F5).send_keys(Keys.ARROW_DOWN).send_keys("x").perform()
-        seen = [k for k in self.script("return keysSeen") if k[0] != "Control"]
-        self.assertEqual(seen, [["f", True, False], ["F5", False, False],
-                                ["ArrowDown", False, True], ["x", False, True]])
+
+        def seen():
+            keys = [k for k in self.script("return keysSeen.splice(0)")
+                    if k[0] not in ("Control", "Alt")]
+            return [[key, prevented] for key, _, prevented in keys]
+        # Ctrl+Alt+J gives no character of its own: the browser's, as Ctrl+F is. The function
+        # keys are the browser's where no picker shows.
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("f").key_down(Keys.ALT) \
+            .send_keys("j").key_up(Keys.ALT).key_up(Keys.CONTROL).send_keys(Keys.F5) \
+            .send_keys(Keys.F1).send_keys(Keys.F6).send_keys(Keys.ARROW_DOWN).send_keys("x") \
+            .perform()
+        self.assertEqual(seen(), [["f", False], ["j", False], ["F5", False], ["F1", False],
+                                  ["F6", False], ["ArrowDown", True], ["x", True]])
+        # In the picker F1 to F10 are its own, F5 aside.
+        self.key_then("i", CONVERSIONS_MENU, "the conversions menu")
+        self.key_then("1", "Inches", "the From list")
+        ActionChains(self.driver).send_keys(Keys.F1).send_keys(Keys.F5).send_keys(Keys.F10) \
+            .perform()
+        self.assertEqual(seen()[-3:], [["F1", True], ["F5", False], ["F10", True]])
+        self.keys(Keys.ESCAPE)
+        self.driver.get(self.address)
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
         # Shift-Tab from the program reaches the last button; Enter there acts, and the keys go
         # back to the program.
         ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT) \
@@ -92,12 +120,12 @@ class PageTest(unittest.TestCase):
         self.keys(Keys.ENTER)
         self.assertTrue(pd.wait_until(
             lambda: self.status() == "CURRENCY.DAT is the shipped file again.", 3), self.status())
-        self.assertEqual(self.script("return document.activeElement.id"), "screen")
+        self.assertEqual(self.script("return document.activeElement.id"), "typing")
         self.key_then("j", "Are you sure ?", "the exit confirmation")
         self.key_then(Keys.ESCAPE, MAIN_MENU, "the main menu")
         # Tab goes from the picture to the first button; the keys a phone lacks are not shown.
         self.keys(Keys.TAB)
-        self.assertEqual(self.script("return document.activeElement.id"), "download")
+        self.assertEqual(self.script("return document.activeElement.id"), "read-screen")
         self.assertEqual(self.script("return document.getElementById('pc-keys').offsetHeight"), 0)
 
     def test_load_refuses_what_the_program_would_not_read(self):
@@ -237,9 +265,7 @@ class PageTest(unittest.TestCase):
             loaded = os.path.join(work, "values.txt")
             with open(loaded, "wb") as f:
                 f.write(b"\r\n".join(lines))
-            self.driver.execute_script("document.getElementById('file').hidden = false")
-            self.driver.find_element(By.ID, "file").send_keys(loaded)
-            self.driver.execute_script("document.getElementById('file').hidden = true")
+            self.load_file(loaded)
             self.assertTrue(pd.wait_until(lambda: "Loaded values.txt" in self.driver.execute_script(
                 "return document.getElementById('file-status').textContent"), 3))
         self.key_then("h", "Edit which or [ENTER] to continue", "the currency list")
@@ -247,7 +273,7 @@ class PageTest(unittest.TestCase):
         pd.wait_for_text(self.driver, "Canada                     $     2.50", "the loaded value")
         self.keys(Keys.ENTER)
         pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
-        self.driver.find_element(By.ID, "restore").click()
+        self.restore()
         kept = self.driver.execute_script(
             "return Array.from(program.FS.readFile('/dorvantix/CURRENCY.DAT'))")
         self.assertEqual(bytes(kept), shipped)
@@ -300,8 +326,7 @@ class PageTest(unittest.TestCase):
         self.keys("1", ".", "3", Keys.ENTER)
         pd.wait_for_text(self.driver, "Correct (y/N)", "the confirmation")
         self.key_then("y", MAIN_MENU, "the main menu after saving")
-        pd.wait_until(lambda: self.driver.execute_script(
-            "return document.body.dataset.saving === undefined"), timeout=5)
+        self.wait_for_saved()
 
         self.driver.refresh()
         pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after the reload")
@@ -314,7 +339,7 @@ class PageTest(unittest.TestCase):
         self.assertIn("Dollar_Canada, 1.3\r\n", kept)
         self.keys(Keys.ENTER)
         pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
-        self.driver.find_element(By.ID, "restore").click()
+        self.restore()
 
 
 # The on-screen keys a phone's keyboard lacks, by the key text each gives.
