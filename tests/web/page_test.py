@@ -2,7 +2,7 @@
 """The web page in a real browser: headless Chromium loads it from a local server and types the
 program's roads; the text view, the canvas and the saved currency file are read back.
 
-Usage: page_test.py PAGE-FOLDER DORVANTIX-SNAP
+Usage: page_test.py PAGE-FOLDER DORVANTIX-SNAP [TEST ...]
 """
 import os
 import shutil
@@ -341,6 +341,70 @@ class PageTest(unittest.TestCase):
         pd.wait_for_text(self.driver, MAIN_MENU, "the main menu")
         self.restore()
 
+    def edit_record(self, number, value):
+        self.key_then("h", "Edit which or [ENTER] to continue", "the currency list")
+        self.keys(*str(number), Keys.ENTER)
+        pd.wait_for_text(self.driver, "Enter value", "the edit screen of %d" % number)
+        self.keys(*value, Keys.ENTER)
+        pd.wait_for_text(self.driver, "Correct (y/N)", "the confirmation")
+        self.key_then("y", MAIN_MENU, "the main menu after saving")
+        self.wait_for_saved()
+
+    def assert_listed(self, *rows):
+        """The currency list shows each of rows (country, value as shown)."""
+        self.key_then("h", "Edit which or [ENTER] to continue", "the currency list")
+        for country, value in rows:
+            pd.wait_for_text(self.driver, country.ljust(27) + "$" + value.rjust(9),
+                             "%s at %s" % (country, value), timeout=3)
+        self.keys("-", "1")
+        self.key_then(Keys.ENTER, MAIN_MENU, "the main menu")
+
+    def test_two_copies_of_the_page_keep_each_others_saves(self):
+        first = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        second = self.driver.current_window_handle
+        self.driver.get(self.address)
+        pd.wait_for_text(self.driver, MAIN_MENU, "the main menu of the second copy")
+        try:
+            # A save in one copy is seen in the other at its next list.
+            self.driver.switch_to.window(first)
+            self.edit_record(5, "1.3")
+            self.driver.switch_to.window(second)
+            self.assert_listed(("Argentina", "1.30"))
+            # A copy that has not yet heard of a save (its message still on its way) saves
+            # another record: what the other saved stays, and each copy lists both.
+            self.driver.switch_to.window(first)
+            self.script("copies.onmessage = null")
+            self.driver.switch_to.window(second)
+            self.edit_record(7, "2.5")
+            self.driver.switch_to.window(first)
+            self.edit_record(9, "4.5")
+            self.assert_listed(("Argentina", "1.30"), ("Aruba", "2.50"), ("Austria", "4.50"))
+            self.driver.switch_to.window(second)
+            self.assert_listed(("Argentina", "1.30"), ("Aruba", "2.50"), ("Austria", "4.50"))
+            # Load and Restore reach the other copy too.
+            self.restore()
+            self.driver.switch_to.window(first)
+            self.driver.refresh()
+            pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after the reload")
+            self.driver.switch_to.window(second)
+            with tempfile.TemporaryDirectory() as work:
+                path = os.path.join(work, "CURRENCY.DAT")
+                with open(SHIPPED, "rb") as f:
+                    lines = f.read().split(b"\r\n")
+                lines[4] = b"Peso_Argentina,7"
+                with open(path, "wb") as f:
+                    f.write(b"\r\n".join(lines))
+                self.load_file(path)
+                self.wait_for_saved()
+            self.driver.switch_to.window(first)
+            self.assert_listed(("Argentina", "7.00"), ("Aruba", "1.79"))
+        finally:
+            self.driver.switch_to.window(second)
+            self.driver.close()
+            self.driver.switch_to.window(first)
+            self.restore()
+
 
 # The on-screen keys a phone's keyboard lacks, by the key text each gives.
 PC_KEYS = {"Esc": "27,0", "Left": "0,75", "Up": "0,72", "Down": "0,80", "Right": "0,77",
@@ -457,4 +521,4 @@ class OfflineTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
