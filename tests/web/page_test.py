@@ -183,6 +183,82 @@ class PageTest(unittest.TestCase):
         self.key_then(" ", CONVERSIONS_MENU, "the conversions menu again")
         self.key_then("0", MAIN_MENU, "the main menu again")
 
+    def spoken(self):
+        """The live region's text as Chromium's accessibility tree has it (a no-break space at
+        its end or not, which tells a text said again from the one before), and its
+        politeness."""
+        document = self.driver.execute_cdp_cmd("DOM.getDocument", {})
+        node = self.driver.execute_cdp_cmd("DOM.querySelector", {
+            "nodeId": document["root"]["nodeId"], "selector": "#spoken"})
+        tree = self.driver.execute_cdp_cmd("Accessibility.getPartialAXTree", {
+            "nodeId": node["nodeId"], "fetchRelatives": True})["nodes"]
+        region = next(n for n in tree if n.get("backendDOMNodeId") ==
+                      self.driver.execute_cdp_cmd("DOM.describeNode", {
+                          "nodeId": node["nodeId"]})["node"]["backendNodeId"])
+        live = {p["name"]: p["value"].get("value") for p in region.get("properties", [])}
+        children = set(region.get("childIds", []))
+        text = "".join(n["name"]["value"] for n in tree
+                       if n["nodeId"] in children and "name" in n)
+        return text, live.get("live")
+
+    def test_a_screen_reader_hears_only_what_changed_on_the_unit_conversion_road(self):
+        self.driver.execute_cdp_cmd("Accessibility.enable", {})
+        # The keys go to a text field, which a screen reader types into; it says how.
+        field = self.script("""
+            const field = document.getElementById('typing');
+            field.focus();
+            return [document.activeElement.id, field.type, field.getAttribute('aria-label'),
+                    document.getElementById(field.getAttribute('aria-describedby')).textContent];""")
+        self.assertEqual(field[:3], ["typing", "text", "DORVANTIX: type here"])
+        self.assertIn("Every key typed here goes to DORVANTIX", field[3])
+        heard = []
+
+        def key(k, wanted_screen, check):
+            before = self.spoken()[0]
+            self.keys(k)
+            pd.wait_for_text(self.driver, wanted_screen, "the screen after %r" % k)
+            said = []
+            self.assertTrue(pd.wait_until(
+                lambda: said.append(self.spoken()) or said[-1][0] != before, 3), (k, before))
+            text, live = said[-1]
+            text = text.replace("\u00a0", "").strip()
+            self.assertEqual(live, "polite")
+            self.assertTrue(check(text), (k, text))
+            heard.append(text)
+
+        key("i", CONVERSIONS_MENU,
+            lambda t: CONVERSIONS_MENU in t and "Exit" not in t)
+        key("1", "Inches", lambda t: "Inches" in t and t.endswith("\nInches"))
+        # The picker's moves change only the highlight: its item is named, nothing else.
+        key(Keys.ARROW_RIGHT, "Inches", lambda t: t == "Feet")
+        # The To list: its heading row is new, the units' rows stand as they were.
+        key(Keys.ENTER, "Meters", lambda t: "From  Feet" in t and "Meters" not in t and
+            t.endswith("\nInches"))
+        for n in range(7):
+            key(Keys.ARROW_DOWN, "Meters", lambda t: "\n" not in t and 0 < len(t) < 25)
+        self.assertEqual(heard[-1], "Meters")
+        self.assertEqual(len(set(heard[-7:])), 7, heard[-7:])
+        place = self.script("return document.getElementById('screen-place').textContent")
+        self.assertTrue(place.endswith("Highlighted: Meters."), place)
+        key(Keys.ENTER, "FROM Feet TO Meters", lambda t: "FROM Feet TO Meters" in t)
+        # A typed digit is said alone, and so is the same digit again.
+        key("1", "Feet ? 1", lambda t: t == "1")
+        key("1", "Feet ? 11", lambda t: t == "1")
+        key(Keys.BACKSPACE, "Feet ? 1", lambda t: t == "1 taken back")
+        key("0", "Feet ? 10", lambda t: t == "0")
+        key(Keys.ENTER, "3.0480  Meters", lambda t: "3.0480  Meters" in t and len(t) < 200)
+        key(" ", CONVERSIONS_MENU, lambda t: CONVERSIONS_MENU in t)
+        key("0", MAIN_MENU, lambda t: "Your selection" in t)
+        key("j", "Are you sure ?", lambda t: t == "Are you sure ? (y/N)" or "Are you sure" in t)
+        self.assertLess(len(heard[-1]), 40, heard[-1])
+        # The whole screen, and the cursor's place, on request.
+        self.driver.find_element(By.ID, "read-screen").click()
+        self.assertTrue(pd.wait_until(lambda: "Cursor at row" in self.spoken()[0], 3),
+                        self.spoken())
+        self.assertIn("Are you sure ?", self.spoken()[0])
+        self.assertEqual(self.script("return document.activeElement.id"), "typing")
+        self.key_then(Keys.ESCAPE, MAIN_MENU, "the main menu")
+
     def snap_picture(self, script):
         with tempfile.TemporaryDirectory() as work:
             picture = os.path.join(work, "snap.png")
