@@ -39,11 +39,22 @@ def serve(folder):
         server.server_close()
 
 
+class CountingHandler(QuietHandler):
+    """Notes the path and the answer's status of every request in its server's list."""
+
+    def send_response(self, code, message=None):
+        self.server.requests.append((self.path, code))
+        super().send_response(code, message)
+
+
 @contextlib.contextmanager
-def serving(folder):
-    """Serves folder as serve() does; yields the address and a function that stops the server."""
-    handler = functools.partial(QuietHandler, directory=folder)
+def serving(folder, requests=None):
+    """Serves folder as serve() does; yields the address and a function that stops the server.
+    With requests, a list, each request's path and status are added to it."""
+    handler = functools.partial(CountingHandler if requests is not None else QuietHandler,
+                                directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.requests = requests
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     stopped = []

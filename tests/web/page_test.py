@@ -5,6 +5,7 @@ program's roads; the text view, the canvas and the saved currency file are read 
 Usage: page_test.py PAGE-FOLDER DORVANTIX-SNAP [TEST ...]
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -555,32 +556,67 @@ class OfflineTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as work:
             folder = os.path.join(work, "page")
             shutil.copytree(PAGE, folder)
-            with pd.serving(folder) as (address, stop), pd.chromium() as driver:
+            requests = []
+            with pd.serving(folder, requests) as (address, stop), pd.chromium() as driver:
                 driver.get(address)
                 pd.wait_for_text(driver, MAIN_MENU, "the main menu")
                 self.wait_for_kept(driver)
-                # A new build: the next visit shows it, and the browser keeps it in place of the
-                # one before.
-                with open(os.path.join(folder, "index.html"), encoding="utf-8") as f:
-                    html = f.read()
-                with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as f:
-                    f.write(html.replace("<title>DORVANTIX", "<title>DORVANTIX, the next build"))
-                with open(os.path.join(folder, "sw.js"), encoding="utf-8") as f:
-                    worker = f.read()
-                with open(os.path.join(folder, "sw.js"), "w", encoding="utf-8") as f:
-                    f.write(worker.replace('const BUILD = "', 'const BUILD = "next-'))
+                # The first visit fetched each file once: the browser kept what the page had
+                # fetched, fetching only what the page had not.
+                paths = [path for path, _ in requests]
+                self.assertEqual(sorted(paths), sorted(set(paths)), requests)
+                code = [name for name in os.listdir(folder) if name.endswith(".wasm")]
+                self.assertIn("/" + code[0], paths)
+                # A new build, from a server that tells changes by Last-Modified alone: the next
+                # visit shows it, and the browser keeps it in place of the one before. (The
+                # server tells times by the second: the new build's files are a few seconds
+                # newer, as any later build's are.)
+                self.publish(folder, "DORVANTIX, the next build", "next-")
                 driver.refresh()
                 pd.wait_for_text(driver, MAIN_MENU, "the main menu of the next build")
                 self.assertEqual(driver.title, "DORVANTIX, the next build")
                 self.wait_for_kept(driver, "next-")
+                self.assertTrue(driver.execute_script(
+                    "return document.getElementById('new-build').hidden"))
+                # A page left open is told of the build after it, and takes it at a reload.
+                self.publish(folder, "DORVANTIX, the third build", "third-", later=20)
+                driver.execute_script("navigator.serviceWorker.getRegistration()"
+                                      ".then(r => r.update())")
+                self.assertTrue(pd.wait_until(lambda: driver.execute_script(
+                    "return !document.getElementById('new-build').hidden"), 10))
+                self.assertEqual(driver.title, "DORVANTIX, the next build")
+                driver.find_element(By.ID, "reload").click()
+                pd.wait_for_text(driver, MAIN_MENU, "the main menu of the third build")
+                self.assertEqual(driver.title, "DORVANTIX, the third build")
+                self.wait_for_kept(driver, "third-")
                 stop()
                 driver.refresh()
                 pd.wait_for_text(driver, MAIN_MENU, "the main menu without the server")
-                self.assertEqual(driver.title, "DORVANTIX, the next build")
+                self.assertEqual(driver.title, "DORVANTIX, the third build")
                 self.assertEqual(driver.execute_script("return document.body.dataset.state"),
                                  "running")
                 ActionChains(driver).send_keys("j").perform()
                 pd.wait_for_text(driver, "Are you sure ?", "the exit confirmation")
+
+    @staticmethod
+    def publish(folder, title, mark, later=10):
+        """A new build of the page in folder: its title and build mark changed, its files dated
+        later seconds on."""
+        for name, old, new in (("index.html", "<title>DORVANTIX", "<title>" + title),
+                               ("index.html", 'const BUILD="', 'const BUILD="' + mark),
+                               ("sw.js", 'const BUILD = "', 'const BUILD = "' + mark)):
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            if old == "<title>DORVANTIX":
+                text = re.sub(r"<title>[^<]*", "<title>" + title, text)
+            else:
+                assert old in text, (name, old)
+                text = text.replace(old, new, 1)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            when = time.time() + later
+            os.utime(path, (when, when))
 
     def wait_for_kept(self, driver, build=""):
         """Waits until the service worker controls the page and the browser keeps the build's
