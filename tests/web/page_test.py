@@ -528,10 +528,41 @@ class PhoneTest(unittest.TestCase):
             pd.wait_for_text(driver, "3.0480  Meters", "the result")
             # The field kept the focus throughout, and the phone its keyboard.
             self.assertEqual(driver.execute_script("return document.activeElement.id"), "typing")
+            # The keyboard open, upright and on its side: the page as a phone shows it then
+            # (the viewport above the keyboard).
+            for width, height in ((390, 480), (844, 200)):
+                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+                self.assert_above_keyboard(driver, width, height)
+            typed(" ", CONVERSIONS_MENU, "the conversions menu with the keyboard open")
+            driver.execute_script("document.activeElement.blur()")
             # Turned on its side, the page still fits.
             driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True})
             self.assert_fits(driver, 844, 390)
+
+    def assert_above_keyboard(self, driver, width, height):
+        """The picture as large as the room above the keys allows, the keys below it, both
+        within the viewport; the file buttons folded away."""
+        def sizes():
+            return driver.execute_script("""
+                const box = id => document.getElementById(id).getBoundingClientRect();
+                return {width: innerWidth, height: innerHeight, top: box('screen').top,
+                        bottom: box('screen').bottom, pictureWidth: box('screen').width,
+                        keysTop: box('pc-keys').top, keysBottom: box('pc-keys').bottom,
+                        buttons: box('controls').height};""")
+        pd.wait_until(lambda: sizes()["height"] == height and sizes()["width"] == width, 2)
+        # The page fits its picture at the viewport's change.
+        self.assertTrue(pd.wait_until(lambda: sizes()["bottom"] <= sizes()["keysTop"], 2),
+                        sizes())
+        shown = sizes()
+        self.assertEqual(shown["buttons"], 0, shown)
+        self.assertGreaterEqual(shown["top"], 0, shown)
+        self.assertLessEqual(shown["keysBottom"], height, shown)
+        # Largest: it meets the room's width or its height, but for the gaps and frame.
+        room = shown["keysTop"] - 12
+        self.assertTrue(shown["pictureWidth"] >= width - 30 or
+                        shown["bottom"] - shown["top"] >= room - 30, shown)
 
     def assert_fits(self, driver, width, height):
         """Nothing to scroll sideways; the picture, the keys and the buttons within the width."""
