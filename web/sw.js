@@ -30,13 +30,14 @@ function pageAddress(first) {
 }
 
 self.addEventListener("install", event => {
-  // A first install finds the first visit's files in the browser's cache; a new build's asks the
-  // server whether the page and the rest changed.
+  // A first install takes the first visit's files from the browser's cache, however old it
+  // deems them; a new build's asks the server whether the page and the rest changed. The code's
+  // files never change under their names.
   const first = !self.registration.active;
-  const fresh = first ? "default" : "no-cache";
+  const fresh = first ? "force-cache" : "no-cache";
   event.waitUntil(Promise.all([caches.open(KEPT), pageAddress(first)]).then(([cache, page]) =>
     Promise.all([
-      ...CODE.map(file => cache.add(new Request(file))),
+      ...CODE.map(file => cache.add(new Request(file, { cache: "force-cache" }))),
       ...REST.map(file => cache.add(new Request(file, { cache: fresh }))),
       fetch(new Request(page, { cache: fresh })).then(response => {
         if (!response.ok) throw new Error(page + ": " + response.status);

@@ -154,6 +154,16 @@ class PageTest(unittest.TestCase):
         kept = self.script(
             "return Array.from(program.FS.readFile('/dorvantix/CURRENCY.DAT'))")
         self.assertEqual(bytes(kept), shipped)
+        # A byte-order mark is loaded, and said.
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "marked.dat")
+            with open(path, "wb") as f:
+                f.write(b"\xef\xbb\xbf" + shipped)
+            self.load_file(path)
+            self.assertTrue(pd.wait_until(lambda: "byte-order mark" in self.status(), 3),
+                            self.status())
+            self.assertIn("\u2229\u2557\u2510", self.status())
+        self.restore()
         # What the browser keeps is the file as it was too.
         self.driver.refresh()
         pd.wait_for_text(self.driver, MAIN_MENU, "the main menu after the reload")
