@@ -30,4 +30,4 @@ PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db file python3 
   autopkgtest tmux xvfb xauth xdotool x11-utils)
 # The web page: emscripten builds it, a headless chromium driven by Selenium tests it.
 WEB_PACKAGES=(emscripten python3 brotli)
-WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium webkit2gtk-driver xvfb)

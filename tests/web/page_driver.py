@@ -6,13 +6,16 @@ Shared by the page's browser test and its benchmark. Only the loopback interface
 import base64
 import contextlib
 import functools
+import glob
 import http.server
 import os
 import shutil
 import struct
+import subprocess
 import tempfile
 import threading
 import time
+import warnings
 import zlib
 
 from selenium import webdriver
@@ -97,6 +100,49 @@ def chromium(width=1024, height=900, phone=False):
         yield driver
     finally:
         driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def webkit():
+    """WebKitGTK's MiniBrowser through WebKitWebDriver, with a fresh profile, on an X server of
+    its own (Xvfb)."""
+    from selenium.webdriver.webkitgtk.options import Options
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1000x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        display = f.readline().strip()
+    profile = tempfile.mkdtemp(prefix="dorvantix-webkit-")
+    old_display, old_home = os.environ.get("DISPLAY"), os.environ.get("XDG_DATA_HOME")
+    os.environ["DISPLAY"] = ":" + display
+    os.environ["XDG_DATA_HOME"] = profile
+    os.environ["XDG_CACHE_HOME"] = profile
+    try:
+        options = Options()
+        options.binary_location = glob.glob(
+            "/usr/lib/*/webkit2gtk-4.*/MiniBrowser")[0]
+        options.add_argument("--automation")
+        with warnings.catch_warnings():
+            # Selenium's own capabilities for WebKitGTK, in a form it calls old.
+            warnings.simplefilter("ignore", DeprecationWarning)
+            driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                         options=options, service_log_path=os.devnull)
+        try:
+            yield driver
+        finally:
+            driver.quit()
+    finally:
+        for name, value in (("DISPLAY", old_display), ("XDG_DATA_HOME", old_home)):
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        os.environ.pop("XDG_CACHE_HOME", None)
+        xvfb.terminate()
+        xvfb.wait()
         shutil.rmtree(profile, ignore_errors=True)
 
 

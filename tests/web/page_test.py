@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""The web page in a real browser: headless Chromium loads it from a local server and types the
-program's roads; the text view, the canvas and the saved currency file are read back.
+"""The web page in real browsers: headless Chromium, and WebKitGTK under Xvfb, load it from a
+local server and type the program's roads; the text view, the canvas, the accessibility tree and
+the saved currency file are read back.
 
 Usage: page_test.py PAGE-FOLDER DORVANTIX-SNAP [TEST ...]
 """
@@ -671,6 +672,51 @@ class OfflineTest(unittest.TestCase):
                 caches.keys().then(done, () => done([]));""")
             return len(names) == 1 and names[0].startswith("dorvantix-" + build)
         self.assertTrue(pd.wait_until(kept, 10, step=0.1), names)
+
+
+class WebKitTest(unittest.TestCase):
+    """The page in WebKit, Safari's engine, as WebKitGTK runs it."""
+
+    def test_the_road_a_save_across_a_reload_and_offline(self):
+        with tempfile.TemporaryDirectory() as work:
+            folder = os.path.join(work, "page")
+            shutil.copytree(PAGE, folder)
+            with pd.serving(folder) as (address, stop), pd.webkit() as driver:
+                def keys(*typed):
+                    for key in typed:
+                        ActionChains(driver).send_keys(key).perform()
+
+                def key_then(key, wanted, what):
+                    keys(key)
+                    pd.wait_for_text(driver, wanted, what)
+                driver.get(address)
+                pd.wait_for_text(driver, MAIN_MENU, "the main menu", timeout=20)
+                key_then("i", CONVERSIONS_MENU, "the conversions menu")
+                key_then("1", "Inches", "the From list")
+                keys(Keys.ARROW_RIGHT, Keys.ENTER)
+                pd.wait_for_text(driver, "Meters", "the To list")
+                keys(*[Keys.ARROW_DOWN] * 7, Keys.ENTER)
+                pd.wait_for_text(driver, "FROM Feet TO Meters", "the conversion entry")
+                keys("1", "0", Keys.ENTER)
+                pd.wait_for_text(driver, "3.0480  Meters", "the result")
+                key_then(" ", CONVERSIONS_MENU, "the conversions menu again")
+                key_then("0", MAIN_MENU, "the main menu again")
+                key_then("h", "Edit which or [ENTER] to continue", "the currency list")
+                keys("2", "8", Keys.ENTER)
+                pd.wait_for_text(driver, CANADA % "1.42", "the edit screen")
+                keys("1", ".", "3", Keys.ENTER)
+                pd.wait_for_text(driver, "Correct (y/N)", "the confirmation")
+                key_then("y", MAIN_MENU, "the main menu after saving")
+                self.assertTrue(pd.wait_until(lambda: driver.execute_script(
+                    "return document.body.dataset.saving === undefined"), 5))
+                self.assertTrue(pd.wait_until(lambda: driver.execute_script(
+                    "return !!navigator.serviceWorker.controller"), 10))
+                stop()
+                driver.refresh()
+                pd.wait_for_text(driver, MAIN_MENU, "the main menu without the server")
+                key_then("h", "Edit which or [ENTER] to continue", "the currency list")
+                keys("2", "8", Keys.ENTER)
+                pd.wait_for_text(driver, CANADA % "1.30", "the kept value")
 
 
 if __name__ == "__main__":
