@@ -5,10 +5,6 @@
 
 namespace console {
 
-void FatalError(std::string_view message, std::string_view place) {
-  throw Fatal(message, place);
-}
-
 int ShowFatalError(Screen& screen, const Fatal& error) {
   screen.EndLine();
   screen.PrintText(error.Description(), true);

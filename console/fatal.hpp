@@ -65,7 +65,9 @@ struct Ended {
 };
 
 // Does not return: the error unwinds to RunToEnd, which shows the display.
-[[noreturn]] void FatalError(std::string_view message, std::string_view place);
+[[noreturn]] inline void FatalError(std::string_view message, std::string_view place) {
+  throw Fatal(message, place);
+}
 
 // The exit status of a run ended by a fatal error.
 inline constexpr int kFatalExitStatus = 1;

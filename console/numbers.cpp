@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "console/fatal.hpp"
-#include "console/screen.hpp"
 
 namespace console {
 
@@ -349,14 +348,6 @@ Text NumberToText(float value) {
 }
 Text NumberToText(double value) {
   return PrintForm(value, kDoublePrintDigits, 'D');
-}
-
-void PrintNumber(Screen& screen, float value, bool line_end) {
-  screen.PrintText(NumberToText(value) + " ", line_end);
-}
-
-void PrintNumber(Screen& screen, double value, bool line_end) {
-  screen.PrintText(NumberToText(value) + " ", line_end);
 }
 
 Text HexText(double value) {

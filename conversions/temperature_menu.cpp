@@ -18,7 +18,7 @@ namespace {
 
 using shell::Next;
 
-// The PC program's single-precision constants. The derived ones are stored as these digits:
+// The PC's single-precision constants. The derived ones are stored as these digits:
 // -17.77778, 255.3722 or -459.67 would each read as a neighbouring single-precision number.
 constexpr float kNineFifths = 1.8f;
 constexpr float kFreezingF = 32.0f;

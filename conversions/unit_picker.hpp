@@ -16,7 +16,7 @@ class Screen;
 namespace conversions {
 
 // The state of one pick: the current entry and its position text, a number of half rows that
-// is only ever changed in steps, through its text, as the PC program kept it.
+// is only ever changed in steps, through its text, as the PC kept it.
 class UnitPicker {
  public:
   explicit UnitPicker(int count) : count_(count) {}

@@ -7,8 +7,8 @@
 #include "console/screen.hpp"
 #include "conversions/conversion_entry.hpp"
 #include "conversions/current_lists.hpp"
-#include "currency/currency_file.hpp"
 #include "currency/currency_list.hpp"
+#include "currency/currency_saves.hpp"
 
 namespace currency {
 

@@ -7,8 +7,8 @@
 #include "console/line_input.hpp"
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
-#include "currency/currency_file.hpp"
 #include "currency/currency_list.hpp"
+#include "currency/currency_saves.hpp"
 
 namespace currency {
 namespace {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "console/fatal.hpp"
 #include "console/line_input.hpp"
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
@@ -12,6 +13,15 @@ namespace {
 
 constexpr int kPromptRow = 23;
 
+// The currency part of a name as a list prints it. A name without an underscore has none: the
+// count of characters before the underscore comes out as -1, and the program ends there.
+console::Text CurrencyPartOrEnd(std::string_view name) {
+  if (!NameHasUnderscore(name)) {
+    console::FatalError(console::message::IllegalFunctionCall, "CurrencyList");
+  }
+  return CurrencyPart(name);
+}
+
 bool ChoosesRecord(float typed) {
   return typed >= 1 && typed <= kCurrencyCount;
 }
@@ -19,7 +29,7 @@ bool ChoosesRecord(float typed) {
 void PrintConversionRecordLine(console::Screen& screen, const CurrencyRecord& record, int number) {
   console::PrintWithTemplate(screen, console::OutputTemplate("###"), {static_cast<float>(number)});
   screen.PrintText("} ");
-  screen.PrintText(CurrencyPart(record.name));
+  screen.PrintText(CurrencyPartOrEnd(record.name));
   screen.TabTo(50);
   screen.PrintText(CountryPart(record.name), true);
 }
@@ -73,7 +83,7 @@ std::optional<float> ConversionList(console::Screen& screen, const CurrencyTable
 void PrintEditorRecordLine(console::Screen& screen, const CurrencyRecord& record, float number) {
   console::PrintNumber(screen, number);
   screen.PrintText("       ");
-  screen.PrintText(CurrencyPart(record.name));
+  screen.PrintText(CurrencyPartOrEnd(record.name));
   screen.TabTo(31);
   screen.PrintText(CountryPart(record.name));
   screen.TabTo(58);

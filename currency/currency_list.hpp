@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 #include "shell/next.hpp"
 
 namespace console {

@@ -2,10 +2,14 @@
 #include "rates/download.hpp"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "rates/refusal.hpp"
 
@@ -118,9 +122,56 @@ std::string Reason(CURLcode code, const char* details, const Transfer& transfer,
   }
 }
 
+// Each option is checked: one that this libcurl refuses (the https-only protocols among them)
+// ends the download before it starts.
+template <typename Value>
+void Set(CURL* curl, CURLoption option, Value value, std::string_view name) {
+  if (const CURLcode code = curl_easy_setopt(curl, option, value); code != CURLE_OK) {
+    throw Refusal("libcurl refuses the option " + std::string(name) + ": " +
+                  curl_easy_strerror(code));
+  }
+}
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// libcurl opens a file:// URL or a --ca-file as it finds it, and a FIFO or a device there would
+// hold the program for ever, past every timeout: only a regular file is taken.
+void RequireRegularFile(const std::string& path, std::string_view what) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    throw Refusal("cannot read " + std::string(what) + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(status.st_mode)) {
+    throw Refusal(std::string(what) + " is not a regular file");
+  }
+}
+
+void RequireRegularFileUrl(const std::string& url) {
+  const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed) throw Refusal("the download cannot start (libcurl)");
+  // A URL libcurl cannot parse is refused by the download itself, with libcurl's reason.
+  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return;
+  char* scheme = nullptr;
+  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return;
+  const bool file = std::string_view(scheme) == "file";
+  curl_free(scheme);
+  if (!file) return;
+  char* path = nullptr;
+  if (curl_url_get(parsed.get(), CURLUPART_PATH, &path, CURLU_URLDECODE) != CURLUE_OK) {
+    throw Refusal("the URL is malformed: " + url);
+  }
+  const std::string decoded = path;
+  curl_free(path);
+  RequireRegularFile(decoded, "the file of the URL");
+}
+
 }  // namespace
 
 std::string Fetch(const Download& download) {
+  if (!download.ca_file.empty()) RequireRegularFile(download.ca_file, "the --ca-file");
+  if (download.users_url) RequireRegularFileUrl(download.url);
   const std::unique_ptr<CURL, EasyHandleDeleter> handle(curl_easy_init());
   if (!handle) throw Refusal("the download cannot start (libcurl)");
   CURL* curl = handle.get();
@@ -128,30 +179,34 @@ std::string Fetch(const Download& download) {
   transfer.most_bytes = download.most_bytes;
   transfer.progress = download.progress;
   char details[CURL_ERROR_SIZE] = "";
-  curl_easy_setopt(curl, CURLOPT_URL, download.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, details);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, download.users_url ? "https,http,file" : "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!download.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, download.ca_file.c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(download.connect_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(download.total_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(download.most_bytes));
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  Set(curl, CURLOPT_URL, download.url.c_str(), "CURLOPT_URL");
+  Set(curl, CURLOPT_ERRORBUFFER, details, "CURLOPT_ERRORBUFFER");
+  Set(curl, CURLOPT_NOSIGNAL, 1L, "CURLOPT_NOSIGNAL");
+  Set(curl, CURLOPT_PROTOCOLS_STR, download.users_url ? "https,http,file" : "https",
+      "CURLOPT_PROTOCOLS_STR");
+  Set(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https", "CURLOPT_REDIR_PROTOCOLS_STR");
+  Set(curl, CURLOPT_FOLLOWLOCATION, 1L, "CURLOPT_FOLLOWLOCATION");
+  Set(curl, CURLOPT_MAXREDIRS, 5L, "CURLOPT_MAXREDIRS");
+  Set(curl, CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
+  Set(curl, CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
+  if (!download.ca_file.empty())
+    Set(curl, CURLOPT_CAINFO, download.ca_file.c_str(), "CURLOPT_CAINFO");
+  Set(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(download.connect_timeout.count()),
+      "CURLOPT_CONNECTTIMEOUT_MS");
+  Set(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(download.total_timeout.count()),
+      "CURLOPT_TIMEOUT_MS");
+  Set(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(download.most_bytes),
+      "CURLOPT_MAXFILESIZE_LARGE");
+  Set(curl, CURLOPT_FAILONERROR, 1L, "CURLOPT_FAILONERROR");
   // Compressed answers are welcome; the size bound holds for what they unpack to.
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "dorvantix-rates/" DORVANTIX_VERSION);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Keep);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  Set(curl, CURLOPT_ACCEPT_ENCODING, "", "CURLOPT_ACCEPT_ENCODING");
+  Set(curl, CURLOPT_USERAGENT, "dorvantix-rates/" DORVANTIX_VERSION, "CURLOPT_USERAGENT");
+  Set(curl, CURLOPT_WRITEFUNCTION, Keep, "CURLOPT_WRITEFUNCTION");
+  Set(curl, CURLOPT_WRITEDATA, &transfer, "CURLOPT_WRITEDATA");
   if (download.progress) {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ShowProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    Set(curl, CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
+    Set(curl, CURLOPT_XFERINFOFUNCTION, ShowProgress, "CURLOPT_XFERINFOFUNCTION");
+    Set(curl, CURLOPT_XFERINFODATA, &transfer, "CURLOPT_XFERINFODATA");
   }
   const CURLcode result = curl_easy_perform(curl);
   if (transfer.drawn) {

@@ -2,6 +2,7 @@
 // dorvantix-rates: brings the values of CURRENCY.DAT up to date from a published source of
 // exchange rates, under the same lock and save rules as the editor of dorvantix.
 #include <curl/curl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +20,9 @@
 
 #include "console/fatal.hpp"
 #include "console/licence.hpp"
-#include "currency/currency_file.hpp"
-#include "currency/currency_path.hpp"
+#include "currency_file/currency_file.hpp"
+#include "currency_file/currency_path.hpp"
+#include "currency_file/currency_table.hpp"
 #include "rates/download.hpp"
 #include "rates/feed.hpp"
 #include "rates/refusal.hpp"
@@ -95,7 +97,8 @@ std::string HelpText() {
          "\n"
          "Exit status: 0 when the file was written, holds the rates already, or (with\n"
          "--dry-run) could be written; 1 when the update is refused (the file keeps its\n"
-         "bytes); 2 for a wrong command line.\n";
+         "bytes) or its save fails (the message says what the file holds then); 2 for\n"
+         "a wrong command line.\n";
 }
 
 std::string VersionText() {
@@ -186,31 +189,84 @@ bool Exists(const fs::path& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
-// The file dorvantix would use. A dry run makes no user's copy: it reads the installed copy the
-// user's copy would be made from.
-fs::path FileToUpdate(const Options& options) {
-  if (options.file) return *options.file;
+// The file dorvantix would use, and the file whose records the update starts from: the same,
+// but on a dry run for a user who has no copy yet. A dry run makes no copy: it names the user's
+// copy that a real run would make, and reads the installed copy it would be made from.
+struct Files {
+  fs::path updated;
+  fs::path read;
+  bool to_be_made = false;
+};
+
+Files FilesToUpdate(const Options& options) {
+  if (options.file) return {*options.file, *options.file};
   if (!options.dry_run) {
     currency::UseUsersCurrencyFile();
-    return currency::CurrencyFilePath();
+    return {currency::CurrencyFilePath(), currency::CurrencyFilePath()};
   }
   const fs::path here(currency::kCurrencyFileName);
   const fs::path users = currency::UsersCurrencyFile();
-  if (Exists(here) || users.empty()) return here;
-  if (Exists(users)) return users;
+  if (Exists(here) || users.empty()) return {here, here};
+  if (Exists(users)) return {users, users};
   for (const fs::path& installed : currency::InstalledCurrencyFiles()) {
-    if (Exists(installed)) return installed;
+    if (Exists(installed)) return {users, installed, true};
   }
-  return users;
+  return {users, users};
 }
 
 // Whether a save could write the file: the editor's read-only rule and the system's permission.
-std::optional<std::string> WhyNotWritable(const fs::path& file) {
+// A copy still to be made could be made where its nearest folder that is there lets this user
+// make what is missing.
+std::optional<std::string> WhyNotWritable(const fs::path& file, bool to_be_made) {
   struct stat status {};
+  if (to_be_made) {
+    fs::path folder = file.parent_path();
+    while (::stat(folder.c_str(), &status) != 0) {
+      if (errno != ENOENT || folder == folder.parent_path())
+        return std::string(std::strerror(errno));
+      folder = folder.parent_path();
+    }
+    if (!S_ISDIR(status.st_mode)) return rates::Printable(folder.string()) + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+      return rates::Printable(folder.string()) + ": " + std::strerror(errno);
+    }
+    return std::nullopt;
+  }
   if (::stat(file.c_str(), &status) != 0) return std::string(std::strerror(errno));
   if (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0) return "the file is read-only";
   if (::access(file.c_str(), W_OK) != 0) return std::string(std::strerror(errno));
   return std::nullopt;
+}
+
+// What a save that failed leaves, in words.
+std::string_view WhatItHolds(currency::Holds holds) {
+  switch (holds) {
+    case currency::Holds::OldBytes:
+      return "it keeps its bytes";
+    case currency::Holds::NewBytes:
+      return "it holds the new values";
+    case currency::Holds::MayBeDamaged:
+      break;
+  }
+  return "it may be damaged";
+}
+
+// The file's records must split at an underscore, as every list splits them; a record that does
+// not (an empty line in the file moves every later field) is refused before anything is written.
+void RequireUnderscores(const currency::CurrencyTable& table) {
+  if (const int number = currency::FirstRecordWithoutUnderscore(table); number != 0) {
+    throw rates::Refusal("record " + std::to_string(number) + " has no underscore in its name");
+  }
+}
+
+// The report on stdout; a report that cannot be written is a failure of the run.
+bool Report(const std::string& text) {
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+int ReportLost() {
+  return Refuse(std::string("cannot write the report to the standard output: ") +
+                std::strerror(errno));
 }
 
 std::chrono::milliseconds Milliseconds(double seconds) {
@@ -218,13 +274,14 @@ std::chrono::milliseconds Milliseconds(double seconds) {
 }
 
 int Run(const Options& options) {
-  const fs::path file = FileToUpdate(options);
+  const Files files = FilesToUpdate(options);
+  const fs::path& file = files.updated;
   const std::string shown = rates::Printable(file.string());
   currency::CurrencyTable table;
   try {
-    table = currency::LoadCurrencyTable(file);
+    table = currency::LoadCurrencyTable(files.read);
   } catch (const console::Fatal& error) {
-    return Refuse("cannot read " + shown + ": " + error.Message());
+    return Refuse("cannot read " + rates::Printable(files.read.string()) + ": " + error.Message());
   }
   rates::Download download;
   download.url =
@@ -237,40 +294,61 @@ int Run(const Options& options) {
   rates::Feed feed;
   rates::Plan plan;
   try {
+    RequireUnderscores(table);
     feed = rates::ReadFeed(rates::Fetch(download));
     plan = rates::PlanUpdate(table, feed, options.force);
   } catch (const rates::Refusal& refusal) {
     return Refuse(std::string(refusal.what()) + "; " + shown + " is unchanged");
   }
   if (options.dry_run) {
-    Say(stdout, rates::Summary(feed, plan, file, {}, true));
-    if (const auto why = WhyNotWritable(file)) {
+    if (!Report(rates::Summary(feed, plan, file, {}, true))) return ReportLost();
+    if (const auto why = WhyNotWritable(file, files.to_be_made)) {
       return Refuse(shown + " could not be written: " + *why);
     }
-    Say(stdout, "Dry run: nothing written.\n");
+    if (!Report(files.to_be_made ? "Dry run: nothing written; " + shown + " would be made from " +
+                                       rates::Printable(files.read.string()) + ".\n"
+                                 : std::string("Dry run: nothing written.\n"))) {
+      return ReportLost();
+    }
     return 0;
   }
   std::vector<std::string> saved_meanwhile;
   if (!plan.changes.empty()) {
+    currency::SaveOutcome outcome;
     try {
-      currency::SaveCurrencyChanges(
+      outcome = currency::SaveCurrencyChanges(
           table,
           [&](currency::CurrencyTable& current) {
+            RequireUnderscores(current);
             saved_meanwhile = rates::ApplyPlan(plan, current);
           },
           file);
+    } catch (const rates::Refusal& refusal) {
+      return Refuse(std::string(refusal.what()) + "; " + shown + " is unchanged");
     } catch (const console::Fatal& error) {
+      // Raised before the save began to change anything.
       return Refuse("cannot save " + shown + ": " + error.Message() + "; it keeps its bytes");
     }
+    if (!outcome.Saved()) {
+      return Refuse("cannot save " + shown + ": " +
+                    std::string(currency::FileErrorMessage(outcome.error)) + "; " +
+                    std::string(WhatItHolds(outcome.holds)));
+    }
   }
-  Say(stdout, rates::Summary(feed, plan, file, saved_meanwhile, false));
-  Say(stdout, plan.changes.size() == saved_meanwhile.size() ? "Nothing to write.\n" : "Written.\n");
+  if (!Report(rates::Summary(feed, plan, file, saved_meanwhile, false)) ||
+      !Report(plan.changes.size() == saved_meanwhile.size() ? "Nothing to write.\n"
+                                                            : "Written.\n")) {
+    return ReportLost();
+  }
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit fails as one on a full disk does, with what the file holds
+  // told, instead of ending the program half way through a save.
+  ::signal(SIGXFSZ, SIG_IGN);
   Options options;
   if (const auto ended = ReadOptions(argc, argv, options)) return *ended;
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return Refuse("libcurl cannot start");

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "console/numbers.hpp"
-#include "currency/currency_codes.hpp"
+#include "currency_file/currency_codes.hpp"
 #include "rates/refusal.hpp"
 
 namespace rates {

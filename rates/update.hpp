@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 #include "rates/feed.hpp"
 
 namespace rates {

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "console/licence.hpp"
-#include "currency/currency_path.hpp"
+#include "currency_file/currency_path.hpp"
+#include "shell/main_menu.hpp"
 
 #ifndef DORVANTIX_VERSION
 #define DORVANTIX_VERSION "unknown"
@@ -134,9 +135,14 @@ std::string HelpText(const Edition& edition) {
       "DORVANTIX, a menu-driven reference and conversion utility for the 80 x 25 PC\n"
       "text screen with code page 437,\n");
   text.append(edition.shown).append(".\n\n");
+  text.append("Keys:\n");
+  const char last = kLastMenuLetter;
+  text.append("  main menu        a to ")
+      .append(1, last)
+      .append(" open an entry; ")
+      .append(1, last);
   text.append(
-      "Keys:\n"
-      "  main menu        a to j open an entry; j and then y end the program\n"
+      " and then y end the program\n"
       "  pauses           any key; Esc leaves the code listings and base values early\n"
       "  conversions      1 to 8 a category or temperatures, 9 currencies, 0 back\n"
       "  unit lists       the cursor keys move the highlight, Enter picks\n"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/main_menu.hpp"
 
-#include <array>
+#include <string>
 #include <string_view>
 
 #include "boxes/boxes.hpp"
@@ -11,30 +11,15 @@
 namespace shell {
 namespace {
 
-struct MenuEntry {
-  std::string_view line;
-  Next target;
-};
-
-// In menu order: the letter's place in the alphabet picks the entry.
-constexpr std::array<MenuEntry, 10> kMainMenuTable{{
-    {" a} Greek Alphabet", Next::GreekAlphabet},
-    {" b} Copper Wire Table", Next::CopperWireTable},
-    {" c} Computer Base Values", Next::BaseValues},
-    {" d} ASCII Control Codes", Next::ControlCodes},
-    {" e} ASCII Codes", Next::AsciiCodes},
-    {" f} IBM ASCII Extended Codes", Next::ExtendedCodes},
-    {" g} Metric Prefixes", Next::MetricPrefixes},
-    {" h} Current Currency Values", Next::CurrencyEditor},
-    {" i} Conversions Menu", Next::ConversionsMenu},
-    {" j} Exit", Next::ExitConfirmation},
-}};
-
 // The accepted letter, lower case, or the empty text for a key the menu ignores. The ranges are
 // compared as texts, so an extended key (it starts with code 0) always falls below "A".
 console::Text MenuLetter(const console::KeyText& key) {
-  if (console::TextInRange(key, "a", "j")) return key;
-  if (console::TextInRange(key, "A", "J")) return console::CharacterOf(console::CodeOf(key) + 32);
+  const std::string last(1, kLastMenuLetter);
+  const std::string last_capital(1, static_cast<char>(kLastMenuLetter - 32));
+  if (console::TextInRange(key, "a", last)) return key;
+  if (console::TextInRange(key, "A", last_capital)) {
+    return console::CharacterOf(console::CodeOf(key) + 32);
+  }
   return {};
 }
 

@@ -11,6 +11,8 @@
 // sees each screen first; a pause that drops keys typed ahead drops none of them. The run stops
 // when the program waits for a key after the last one, or when it ends. CURRENCY.DAT is read from
 // the current directory, as the program reads it.
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
     return shell::PrintAndEnd(kSnap.program,
                               std::string(argv[1]) == "--help" ? kHelp : shell::VersionText(kSnap));
   }
+  // A save that a script confirms fails at the file size limit as on a full disk, and says so.
+  ::signal(SIGXFSZ, SIG_IGN);
   if (argc != 4) {
     std::cerr << "usage: dorvantix-snap KEYS PICTURE.png TEXT.txt\n";
     return 2;

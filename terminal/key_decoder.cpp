@@ -212,9 +212,12 @@ bool GoesOnWithAttributes(std::string_view held, char byte) {
 }
 
 // bytes begins with ESC.
-Step ParseEscape(std::string_view bytes) {
+Step ParseEscape(std::string_view bytes, bool vt52_arrows) {
   if (bytes.size() < 2) return NeedMore();
   const char introducer = bytes[1];
+  if (vt52_arrows && introducer >= 'A' && introducer <= 'D') {
+    return Key(2, Extended(CursorScan(introducer)));
+  }
   if (OpensString(introducer)) {
     for (std::size_t i = 2; i < bytes.size(); ++i) {
       if (bytes[i] == '\a') return Drop(i + 1);
@@ -349,7 +352,7 @@ void KeyDecoder::Feed(std::string_view bytes, Millis now) {
     // Bytes that are no part of the answer: what was held counts as it would have when its delay
     // passed (a lone Escape was the key typed).
     if (!GoesOnWithAttributes(pending_, bytes[0]))
-      Decode(true, pending_since_ + escape_delay_, false);
+      Decode(true, DelayStart().value_or(pending_since_) + escape_delay_, false);
   }
   if (skip_ != Skip::kNone && now >= skip_until_) skip_ = Skip::kNone;
   if (pending_.empty() && skip_ == Skip::kNone && !cut_.empty() &&
@@ -363,7 +366,21 @@ void KeyDecoder::Feed(std::string_view bytes, Millis now) {
   cut_.clear();
   pending_.append(bytes);
   pending_since_ = now;
+  drained_since_.reset();
   Decode(false, now);
+}
+
+void KeyDecoder::Drained(Millis now) {
+  told_of_looks_ = true;
+  if (!pending_.empty() && keys_.empty() && !drained_since_) {
+    drained_since_ = std::max(now, pending_since_);
+  }
+}
+
+std::optional<Millis> KeyDecoder::DelayStart() const {
+  if (drained_since_) return drained_since_;
+  if (told_of_looks_) return std::nullopt;
+  return pending_since_;
 }
 
 bool KeyDecoder::Continues(std::string_view bytes, Millis now) const {
@@ -390,10 +407,12 @@ std::optional<KeyText> KeyDecoder::Next(Millis now) {
 
 std::optional<Millis> KeyDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
+  const std::optional<Millis> start = DelayStart();
+  if (!start) return std::nullopt;
   if (holding_answer_ && answer_due_until_) {
-    return std::max(*answer_due_until_, pending_since_ + escape_delay_);
+    return std::max(*answer_due_until_, *start + escape_delay_);
   }
-  return pending_since_ + escape_delay_;
+  return *start + escape_delay_;
 }
 
 std::optional<Millis> KeyDecoder::DelayDeadline() const {
@@ -403,6 +422,7 @@ std::optional<Millis> KeyDecoder::DelayDeadline() const {
 
 void KeyDecoder::Clear() {
   pending_.clear();
+  drained_since_.reset();
   keys_.clear();
   skip_ = Skip::kNone;
   late_ = false;
@@ -467,7 +487,7 @@ void KeyDecoder::Decode(bool flush, Millis now, bool may_hold) {
       ++i;
       continue;
     }
-    Step step = byte == 0x1B  ? ParseEscape(rest)
+    Step step = byte == 0x1B  ? ParseEscape(rest, vt52_arrows_)
                 : byte < 0x80 ? ParseOrdinary(byte)
                 : utf8_       ? ParseUtf8(rest)
                               : Drop(1);

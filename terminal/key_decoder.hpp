@@ -3,6 +3,9 @@
 //
 // Pure: bytes and the time they arrived go in, key texts come out. An Escape byte that may begin a
 // sequence is held until the escape delay has passed without more bytes; then it is the Escape key.
+// The delay runs from the bytes' arrival; once the program tells of its looks for a key (Drained),
+// from the moment it first looked with every byte the terminal had sent already read: a busy
+// program never takes the rest of a sequence waiting unread in the terminal for keys of their own.
 // A sequence once begun is never typed when its rest comes late: the terminal's answers arrive in
 // pieces over slow links, and a piece that came late is skipped, not read as keys. While the
 // answer asked for is due, what may begin it is held past the delay until its rest comes.
@@ -38,6 +41,10 @@ class KeyDecoder {
   void Feed(std::string_view bytes, Millis now);
   // The next complete key text, if any, as of time now.
   std::optional<KeyText> Next(Millis now);
+  // The program looks for a key at time now, every byte the terminal had sent read: the escape
+  // delay of what is held, with no key decoded before it, runs from the first such moment after
+  // the bytes came.
+  void Drained(Millis now);
   // When an incomplete sequence held back will be resolved without further bytes, if one is held.
   std::optional<Millis> Deadline() const;
   // The same while the escape delay runs, when a held Escape may still turn out to be the key
@@ -45,6 +52,9 @@ class KeyDecoder {
   std::optional<Millis> DelayDeadline() const;
   // Drops every key and held byte.
   void Clear();
+  // The terminal is a VT52, whose arrows send ESC A to ESC D: those pairs are then the arrows,
+  // not an Escape and a letter.
+  void TakeVt52Arrows() { vt52_arrows_ = true; }
   // The terminal was asked, at time now, for an answer (the device attributes).
   void ExpectAnswer(Millis now);
   // True while an answer asked for has not come, for at most kAnswerPatience.
@@ -63,11 +73,19 @@ class KeyDecoder {
   // Whether bytes, arriving at now, are the rest of the sequence cut_ holds.
   bool Continues(std::string_view bytes, Millis now) const;
   void RecordAttributes(std::string_view params);
+  // Where the escape delay of the pending bytes runs from; none while the program, which tells
+  // of its looks, has not looked since they came.
+  std::optional<Millis> DelayStart() const;
 
   bool utf8_;
+  bool vt52_arrows_ = false;
   Millis escape_delay_;
   std::string pending_;     // bytes not yet decoded
   Millis pending_since_{};  // arrival time of the newest pending bytes
+  // When the program first looked for a key with nothing more to read and no key before the
+  // pending bytes, since they came; the escape delay runs from there.
+  std::optional<Millis> drained_since_;
+  bool told_of_looks_ = false;  // Drained has been called: the delay runs from the looks only
   std::deque<KeyText> keys_;
   std::optional<std::vector<int>> attributes_;
   bool kitty_images_ = false;

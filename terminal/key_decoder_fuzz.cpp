@@ -15,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   terminal::Millis now{0};
   // With the device attributes asked for, the start of their answer may be held for its rest.
   if ((data[0] & 2) != 0) decoder.ExpectAnswer(now);
+  // As the terminal does: the escape delay runs from the program's looks for a key.
+  const bool looks = (data[0] & 4) != 0;
+  if (looks) decoder.Drained(now);
+  if ((data[0] & 8) != 0) decoder.TakeVt52Arrows();
   std::size_t keys = 0;
   std::size_t i = 1;
   while (i < size) {
@@ -30,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool extended = key->size() == 2 && (*key)[0] == '\0';
       if (!single && !extended) std::abort();
     }
+    if (looks) decoder.Drained(now);
   }
+  if (looks) decoder.Drained(now);
   now += terminal::kAnswerPatience + terminal::Millis{1000};
   while (decoder.Next(now)) ++keys;
   if (decoder.Deadline()) std::abort();

@@ -18,6 +18,10 @@ constexpr std::array<int, 8> kAnsiOfPc{0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::array<int, 16> kPalette256{16,  19, 34, 37, 124, 127, 130, 248,
                                           240, 63, 83, 87, 203, 207, 227, 231};
 constexpr int kLightGreyBackground256 = 244;
+// The PC's 16 colours as the VGA shows them.
+constexpr std::array<int, 16> kVgaRgb{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 constexpr int kWhite = 15;
 constexpr int kLightGrey = 7;
@@ -46,6 +50,17 @@ CellStyle StyleOf(int foreground, int background, ColourDepth depth, console::Di
       style.foreground = kPalette256[foreground];
       style.background =
           background == kLightGrey ? kLightGreyBackground256 : kPalette256[background];
+      return style;
+    case ColourDepth::Direct:
+      // A multiplexer with a direct-colour type may still reduce the colours onto the 8 of the
+      // terminal it runs in, where the highlight's white and grey are one white and any grey
+      // apart from it is the black of the other entries: that text is black on the grey, as on
+      // 16 and 8 colours.
+      if (background == kLightGrey && (foreground == kLightGrey || foreground == kWhite)) {
+        foreground = 0;
+      }
+      style.foreground = kVgaRgb[foreground];
+      style.background = kVgaRgb[background];
       return style;
     case ColourDepth::Sixteen:
     case ColourDepth::Eight:

@@ -10,10 +10,11 @@
 namespace terminal {
 
 enum class ColourDepth {
-  None,        // no colour, or NO_COLOR set: attributes only
-  Eight,       // 8 colours: bright foregrounds come from bold
-  Sixteen,     // the 16 ANSI colours
-  TwoFiftySix  // the 256-colour palette: indices close to the PC's own colours
+  None,         // no colour, or NO_COLOR set: attributes only
+  Eight,        // 8 colours: bright foregrounds come from bold
+  Sixteen,      // the 16 ANSI colours
+  TwoFiftySix,  // the 256-colour palette: indices close to the PC's own colours
+  Direct        // direct colour: the PC's own colours as RGB values, 0xRRGGBB
 };
 
 struct CellStyle {

@@ -46,7 +46,25 @@ void SetHandler(int number, void (*handler)(int)) {
 }
 
 constexpr std::array kHandledSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+// Every other signal whose default ends the process ends the run the same way, through the
+// restore: the limits (SIGXCPU), timers, the users' and the system's own. Not SIGPIPE, ignored
+// for stderr's sake, nor SIGXFSZ, ignored so that a save too large fails as an error.
+constexpr std::array kEndingSignals{
+    SIGXCPU,   SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGPWR, SIGSYS, SIGTRAP, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Each signal a run catches and acts on at its waits; the real-time ones as well, whose numbers
+// the C library decides at run time.
+template <typename Action>
+void ForEachCaught(Action action) {
+  for (int number : kHandledSignals) action(number);
+  for (int number : kEndingSignals) action(number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) action(number);
+}
 
 }  // namespace
 
@@ -56,7 +74,7 @@ bool CatchSignals(std::string& error) {
     return false;
   }
   g_have_shell_modes = tcgetattr(STDIN_FILENO, &g_shell_modes) == 0;
-  for (int number : kHandledSignals) SetHandler(number, OnSignal);
+  ForEachCaught([](int number) { SetHandler(number, OnSignal); });
   return true;
 }
 
@@ -67,7 +85,7 @@ void RestoreOnCrash(std::string_view restore) {
 }
 
 void ReleaseSignals() {
-  for (int number : kHandledSignals) SetHandler(number, SIG_DFL);
+  ForEachCaught([](int number) { SetHandler(number, SIG_DFL); });
   for (int number : kCrashSignals) SetHandler(number, SIG_DFL);
   for (int& end : g_signal_pipe) {
     if (end >= 0) close(end);

@@ -12,8 +12,9 @@
 namespace terminal {
 
 // Opens the pipe, keeps the shell's terminal modes for a crash, and catches the signals of a run
-// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT); false, with why, when the pipe
-// cannot be made. Called before curses starts, so that curses keeps its own handlers out.
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT, and every other one whose default
+// ends the process but SIGPIPE and SIGXFSZ); false, with why, when the pipe cannot be made.
+// Called before curses starts, so that curses keeps its own handlers out.
 bool CatchSignals(std::string& error);
 // What a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) writes to the terminal, after putting
 // the shell's modes back, before the signal takes its course.

@@ -4,6 +4,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <csignal>
@@ -24,11 +26,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.hpp"
 #include "console/fatal.hpp"
 #include "console/screen.hpp"
 #include "console/timer.hpp"
+#include "terminal/console_font.hpp"
 #include "terminal/image_layout.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/kitty_image.hpp"
@@ -52,6 +57,30 @@ using console::kTicksPerSecond;
 
 Millis Now() {
   return std::chrono::duration_cast<Millis>(Clock::now().time_since_epoch());
+}
+
+// On the Linux console, the characters its font has: its Unicode map where the program may read
+// it, else the kernel's own font's. None elsewhere, where the terminal's fonts are not known.
+std::optional<FontCharacters> ConsoleFontCharacters() {
+  const char* type = std::getenv("TERM");
+  char keyboard = 0;
+  if (type == nullptr || std::strncmp(type, "linux", 5) != 0 ||
+      ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboard) != 0) {
+    return std::nullopt;
+  }
+  std::vector<unipair> pairs(4096);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    unimapdesc map{static_cast<unsigned short>(pairs.size()), pairs.data()};
+    if (ioctl(STDOUT_FILENO, GIO_UNIMAP, &map) == 0) {
+      FontCharacters characters;
+      for (unsigned short i = 0; i < map.entry_ct; ++i) characters.insert(pairs[i].unicode);
+      if (!characters.empty()) return characters;
+      break;
+    }
+    if (errno != ENOMEM || map.entry_ct <= pairs.size()) break;
+    pairs.resize(map.entry_ct);
+  }
+  return KernelFontCharacters();
 }
 
 class TerminalConsole final : public console::KeySource,
@@ -79,7 +108,8 @@ class TerminalConsole final : public console::KeySource,
  private:
   void HandleSignals();
   void Suspend();
-  void Resize();
+  // The terminal's size read again; the screen drawn whole where it changed, or on redraw.
+  void Resize(bool redraw);
   // Reads what the terminal has sent; false when its input has ended.
   bool ReadInput();
   void ReadAvailable();
@@ -96,6 +126,11 @@ class TerminalConsole final : public console::KeySource,
   void WriteRaw(std::string_view bytes);
   Picture PictureOfFrame() const;
   char32_t DrawnLetterGlyph(char32_t letter) const;
+  // In a locale of one byte a character, the byte that is the character, printable there; 0 where
+  // the locale has none or is not such a one.
+  unsigned char ByteOfLocale(char32_t character) const;
+  // The writer's text in the locale's bytes: its characters are ones the locale holds.
+  std::string InLocale(const std::string& utf8) const;
   Picture PictureOfNotice() const;
   // What the program changed about the terminal, put back: colours, cursor.
   std::string RestoreSequence() const;
@@ -103,10 +138,12 @@ class TerminalConsole final : public console::KeySource,
   bool open_ = false;
   SCREEN* curses_ = nullptr;
   bool utf8_ = false;
+  bool eight_bit_ = false;  // a character set of one byte a character (Latin-1, KOI8-R ...)
   ColourDepth depth_ = ColourDepth::None;
   ToneKind tone_ = ToneKind::None;
   KeyDecoder decoder_{false, EscapeDelayFromEnvironment()};
   std::array<char32_t, 256> glyphs_{};
+  std::optional<FontCharacters> console_font_;  // on the Linux console
   CursorLook cursor_look_;
   ScreenWriter writer_;
 
@@ -128,6 +165,7 @@ bool TerminalConsole::Open(std::string& error) {
   // Glyphs follow the user's character set; numbers never follow a locale.
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  eight_bit_ = !utf8_ && MB_CUR_MAX == 1;
 
   if (!CatchSignals(error)) return false;
 
@@ -158,39 +196,58 @@ bool TerminalConsole::Open(std::string& error) {
   scrollok(stdscr, FALSE);
   idlok(stdscr, FALSE);
 
-  cursor_look_ = CursorLookOfTerminal();
-  writer_ = ScreenWriter(CodesOfTerminal(cursor_look_));
-  RestoreOnCrash(RestoreSequence() + CapabilityText("rmcup"));
-
+  const bool multiplexer = InMultiplexer();
   if (!NoColourRequested() && has_colors()) {
     start_color();
-    if (COLORS >= 256) {
+    if (HasDirectColour()) {
+      depth_ = ColourDepth::Direct;
+    } else if (COLORS >= 256 && !multiplexer) {
       depth_ = ColourDepth::TwoFiftySix;
     } else if (COLORS >= 16) {
+      // A multiplexer may reduce the 256 colours onto the 8 of the terminal it runs in, and the
+      // highlight's white and grey onto one white: the 16 colours' pairs stay apart there.
       depth_ = ColourDepth::Sixteen;
     } else if (COLORS >= 8) {
       depth_ = ColourDepth::Eight;
     }
   }
 
+  cursor_look_ = CursorLookOfTerminal();
+  TerminalCodes codes = CodesOfTerminal(cursor_look_);
+  if (depth_ == ColourDepth::Direct) {
+    codes.foreground = [](int rgb) { return DirectColour(true, rgb); };
+    codes.background = [](int rgb) { return DirectColour(false, rgb); };
+  }
+  writer_ = ScreenWriter(std::move(codes));
+  RestoreOnCrash(RestoreSequence() + (Capability("smcup") != nullptr ? CapabilityText("rmcup")
+                                                                     : CapabilityText("clear")));
+
+  // The console's font is read once: one loaded later shows the characters chosen for this one.
+  console_font_ = ConsoleFontCharacters();
   for (int code = 0; code < 256; ++code) {
     const char32_t glyph = console::GlyphOf(static_cast<std::uint8_t>(code));
     const auto wide = static_cast<wchar_t>(glyph);
     glyphs_[code] =
-        utf8_ && wcwidth(wide) == 1
+        utf8_ && wcwidth(wide) == 1 ? (console_font_ ? ShownInFont(glyph, *console_font_) : glyph)
+        : ByteOfLocale(glyph) != 0
             ? glyph
             : static_cast<char32_t>(console::AsciiStandIn(static_cast<std::uint8_t>(code)));
   }
   decoder_ = KeyDecoder(utf8_, EscapeDelayFromEnvironment());
+  decoder_.Drained(Now());  // the escape delay runs from the program's looks for a key
+  if (const char* up = Capability("kcuu1"); up != nullptr && std::strcmp(up, "\033A") == 0) {
+    decoder_.TakeVt52Arrows();
+  }
   tone_ = ToneKindOfTerminal();
   // Whether the terminal shows sixel images comes from its own answer, read with the keys; the
   // program never waits for it, and a terminal that does not answer shows the page as text.
   // Terminals of xterm's family also get the kitty graphics query first, which they answer
   // before the attributes if they speak that protocol; others could show a query they do not
   // know as text (the Linux console), or take it for a status line (screen).
-  const bool kitty_family =
-      type != nullptr && (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
-                          std::strstr(type, "wezterm") || std::strstr(type, "ghostty"));
+  // Inside a multiplexer, which takes the query for the pane's title, none goes out.
+  const bool kitty_family = !multiplexer && type != nullptr &&
+                            (std::strncmp(type, "xterm", 5) == 0 || std::strstr(type, "kitty") ||
+                             std::strstr(type, "wezterm") || std::strstr(type, "ghostty"));
   WriteRaw((kitty_family ? KittyQuery() : std::string()) + "\033[c");
   decoder_.ExpectAnswer(Now());
   // What curses has set up so far goes out before the first picture.
@@ -228,6 +285,9 @@ void TerminalConsole::Close() {
   if (image_shown_ && kitty_image_) WriteRaw(KittyDeleteAll());
   WriteRaw(RestoreSequence());
   endwin();
+  // Without an alternate screen the program's last screen would stay under the shell's prompt:
+  // the screen is cleared, the cursor at its top left, as clear leaves it.
+  if (Capability("smcup") == nullptr) WriteRaw(CapabilityText("clear"));
   delscreen(curses_);
   curses_ = nullptr;
   ReleaseSignals();
@@ -236,15 +296,18 @@ void TerminalConsole::Close() {
 void TerminalConsole::HandleSignals() {
   int end_status = 0;
   bool resized = false;
+  bool redraw = false;  // the screen may hold what others put there
   for (const int number : CaughtSignals()) {
     switch (number) {
       case SIGWINCH:
-      case SIGCONT:
         resized = true;
+        break;
+      case SIGCONT:
+        resized = redraw = true;
         break;
       case SIGTSTP:
         Suspend();
-        resized = true;
+        resized = redraw = true;
         break;
       default:
         end_status = 128 + number;
@@ -252,7 +315,7 @@ void TerminalConsole::HandleSignals() {
     }
   }
   if (end_status != 0) throw console::Ended{end_status};
-  if (resized) Resize();
+  if (resized) Resize(redraw);
 }
 
 void TerminalConsole::Suspend() {
@@ -267,9 +330,11 @@ void TerminalConsole::Suspend() {
   writer_.Forget();
 }
 
-void TerminalConsole::Resize() {
+void TerminalConsole::Resize(bool redraw) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    // A size change to the size there was changes nothing on the screen.
+    if (!redraw && size.ws_row == LINES && size.ws_col == COLS) return;
     resizeterm(size.ws_row, size.ws_col);
   }
   Draw(true);
@@ -305,10 +370,15 @@ bool TerminalConsole::TooSmall() const {
 }
 
 std::optional<console::KeyText> TerminalConsole::NextKey() {
+  // Bytes held back, a lone Escape perhaps, are decided only with every byte the terminal has
+  // sent read: the rest of a sequence may have come while the program was busy.
+  ReadAvailable();
   while (auto key = decoder_.Next(Now())) {
     // While the size notice shows, a key would act on a screen nobody sees: it is dropped.
     if (!TooSmall()) return key;
   }
+  // The program waits with nothing more to read: the escape delay runs from here.
+  decoder_.Drained(Now());
   return std::nullopt;
 }
 
@@ -379,9 +449,43 @@ void TerminalConsole::Present(const console::Frame& frame) {
   Draw(false);
 }
 
+unsigned char TerminalConsole::ByteOfLocale(char32_t character) const {
+  if (!eight_bit_ || character < 0x80) return 0;
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const auto wide = static_cast<wchar_t>(character);
+  if (std::wcrtomb(bytes, wide, &state) != 1 || wcwidth(wide) != 1) return 0;
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  // 128 to 159 are control codes to a terminal taking 8-bit controls, whatever the character set.
+  return byte >= 0xA0 ? byte : 0;
+}
+
+std::string TerminalConsole::InLocale(const std::string& utf8) const {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t character = lead & (0x3Fu >> extra);
+    for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
+      character = character << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    const unsigned char byte = ByteOfLocale(character);
+    out += byte != 0 ? static_cast<char>(byte) : '?';
+  }
+  return out;
+}
+
 char32_t TerminalConsole::DrawnLetterGlyph(char32_t letter) const {
   const auto wide = static_cast<wchar_t>(letter);
-  return utf8_ && wcwidth(wide) == 1 ? letter : static_cast<char32_t>(DrawnLetterStandIn(letter));
+  if (ByteOfLocale(letter) != 0) return letter;
+  if (!utf8_ || wcwidth(wide) != 1) return static_cast<char32_t>(DrawnLetterStandIn(letter));
+  return console_font_ ? ShownInFont(letter, *console_font_) : letter;
 }
 
 Picture TerminalConsole::PictureOfFrame() const {
@@ -483,7 +587,8 @@ void TerminalConsole::Draw(bool force) {
   image_shown_ = false;
   const bool too_small = TooSmall();
   const Picture picture = too_small ? PictureOfNotice() : PictureOfFrame();
-  WriteRaw(writer_.Update(picture, COLS));
+  const std::string text = writer_.Update(picture, COLS);
+  WriteRaw(eight_bit_ ? InLocale(text) : text);
   if (!too_small && frame_.mode == console::DisplayMode::GraphicsPage && ShowsImages()) {
     // The image is drawn in the colours of the page's blank cells.
     WriteRaw(writer_.SetStyle(StyleOf(0, 0, depth_, frame_.mode)));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace terminal {
 namespace {
@@ -53,6 +54,30 @@ bool CanAddressCursor() {
 bool NoColourRequested() {
   const char* text = std::getenv("NO_COLOR");
   return text != nullptr && *text != '\0';
+}
+
+bool HasDirectColour() {
+  const auto name = const_cast<char*>("RGB");
+  if (tigetflag(name) > 0 || tigetnum(name) > 0 || Capability("RGB") != nullptr) return true;
+  const char* type = std::getenv("TERM");
+  return type != nullptr && std::strstr(type, "-direct") != nullptr;
+}
+
+bool InMultiplexer() {
+  for (const char* variable : {"TMUX", "STY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  const char* type = std::getenv("TERM");
+  return type != nullptr &&
+         (std::strncmp(type, "screen", 6) == 0 || std::strncmp(type, "tmux", 4) == 0);
+}
+
+std::string DirectColour(bool foreground, int rgb) {
+  // The form with semicolons: xterm, the multiplexers and the Linux console all take it, and the
+  // number alone could be taken as a palette entry where it is small (the "direct256" entries).
+  return std::string(foreground ? "\033[38;2;" : "\033[48;2;") + std::to_string((rgb >> 16) & 255) +
+         ';' + std::to_string((rgb >> 8) & 255) + ';' + std::to_string(rgb & 255) + 'm';
 }
 
 const char* Capability(const char* name) {

@@ -37,6 +37,14 @@ TerminalCodes CodesOfTerminal(const CursorLook& look);
 Millis EscapeDelayFromEnvironment();
 // NO_COLOR set and not empty.
 bool NoColourRequested();
+// The entry takes colours as RGB values: it has the RGB capability, or its type is a "-direct" one.
+bool HasDirectColour();
+// The program runs inside a multiplexer (tmux, GNU screen): TMUX or STY set, or a screen or tmux
+// type. It shows the program's colours reduced to the outer terminal's, maybe 8, and takes strings
+// it does not know for its own (a title, a status line).
+bool InMultiplexer();
+// The bytes that set the foreground or background to an RGB value (0xRRGGBB).
+std::string DirectColour(bool foreground, int rgb);
 
 // How a terminal can sound the speaker's tone, if at all.
 enum class ToneKind { None, LinuxConsole, NoteSequence };

@@ -180,6 +180,29 @@ TEST(KeyDecoder, EscapeAndTypeAhead) {
   });
 }
 
+// A VT52's arrows are ESC and a letter; elsewhere the same bytes are an Escape and a letter.
+TEST(KeyDecoder, Vt52Arrows) {
+  KeyDecoder vt52(false, kDelay);
+  vt52.TakeVt52Arrows();
+  vt52.Feed(
+      "\x1b"
+      "A\x1b"
+      "B\x1b"
+      "C\x1b"
+      "Dx\x1b"
+      "E",
+      Millis{0});
+  std::vector<KeyText> keys = Drain(vt52, Millis{0});
+  for (const KeyText& key : Drain(vt52, kDelay)) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<KeyText>{kUp, kDown, kRight, kLeft, "x", kEscape, "E"}));
+  KeyDecoder other(false, kDelay);
+  other.Feed(
+      "\x1b"
+      "A",
+      Millis{0});
+  EXPECT_EQ(Drain(other, Millis{0}), (std::vector<KeyText>{kEscape, "A"}));
+}
+
 TEST(KeyDecoder, Utf8CharactersBecomeTheirCodes) {
   Check({
       {"\xC3\xA9", {"\x82"}},            // é
@@ -231,6 +254,26 @@ TEST_F(KeyDecoderTiming, SequenceSplitWithinTheDelayIsOneKey) {
   decoder_.Feed("[A", Millis{105});
   EXPECT_EQ(decoder_.Deadline(), std::nullopt);
   EXPECT_EQ(Drain(decoder_, Millis{105}), std::vector<KeyText>{kUp});
+}
+
+// Told of the program's looks for a key, the delay runs from the first look that found nothing
+// more to read and no key before the held bytes, however long ago they came.
+TEST_F(KeyDecoderTiming, TheDelayRunsFromTheFirstLookWithNothingMoreToRead) {
+  decoder_.Drained(Millis{0});
+  decoder_.Feed("a\x1b", Millis{100});
+  decoder_.Drained(Millis{100});  // "a" is still to be taken: the program is not waiting yet
+  EXPECT_EQ(decoder_.Next(Millis{100}), "a");
+  EXPECT_EQ(decoder_.Deadline(), std::nullopt);
+  EXPECT_EQ(decoder_.Next(Millis{300}), std::nullopt);  // busy with "a" until 300
+  decoder_.Drained(Millis{300});
+  decoder_.Drained(Millis{310});  // a later look does not put the start off
+  EXPECT_EQ(decoder_.Deadline(), Millis{325});
+  decoder_.Feed("[B", Millis{320});
+  EXPECT_EQ(Drain(decoder_, Millis{320}), std::vector<KeyText>{kDown});
+  decoder_.Feed("\x1b", Millis{400});
+  decoder_.Drained(Millis{450});
+  EXPECT_EQ(decoder_.Next(Millis{474}), std::nullopt);
+  EXPECT_EQ(decoder_.Next(Millis{475}), kEscape);
 }
 
 // A key sequence whose rest comes after the delay: the Escape has acted, the rest is not typed.

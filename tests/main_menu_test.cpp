@@ -18,29 +18,15 @@ using testing_support::Console;
 using testing_support::RowTrimmed;
 using testing_support::ScriptExhausted;
 
-const std::vector<std::string> kMenuRows = {
-    "                        ╔═══════════════════╗",
-    "                        ║ DORVANTIX         ║",
-    "                        ║                   ║",
-    "Main Menu               ╚═══════════════════╝",
-    "",
-    " a} Greek Alphabet",
-    " b} Copper Wire Table",
-    " c} Computer Base Values",
-    " d} ASCII Control Codes",
-    " e} ASCII Codes",
-    " f} IBM ASCII Extended Codes",
-    " g} Metric Prefixes",
-    " h} Current Currency Values",
-    " i} Conversions Menu",
-    " j} Exit",
-    "",
-    "Your selection -- >>",
-};
+// The menu's page as it must show (rows 1 to 17, trailing blanks trimmed): the one statement of it,
+// which the roads in tmux and the browser test read too.
+const std::vector<std::string> kMenuRows = testing_support::FixturePages("main_menu.txt").at(0);
 
 void ExpectMainMenu(const console::Screen& screen) {
   for (int row = 1; row <= 25; ++row) {
-    const std::string expected = row <= 17 ? kMenuRows[row - 1] : "";
+    const std::string expected = row <= static_cast<int>(kMenuRows.size())
+                                     ? kMenuRows[static_cast<std::size_t>(row - 1)]
+                                     : "";
     EXPECT_EQ(RowTrimmed(screen, row), expected) << "row " << row;
   }
   EXPECT_EQ(screen.RowText(17).substr(0, 21), "Your selection -- >> ");

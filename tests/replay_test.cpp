@@ -36,7 +36,10 @@ using Clock = std::chrono::steady_clock;
 using terminal::CellStyle;
 using terminal::ColourDepth;
 
-// The colours a terminal type has, as the program reads them from its terminfo entry.
+bool HasCapability(const std::string& type, const std::string& name);
+
+// The colours a terminal type has, as the program reads them from its terminfo entry: RGB values
+// where it takes them, and never more than 16 inside a multiplexer that may reduce them.
 ColourDepth DepthOf(const std::string& type) {
   FILE* answer = popen(("tput -T " + type + " colors").c_str(), "r");
   int colours = -1;
@@ -44,7 +47,11 @@ ColourDepth DepthOf(const std::string& type) {
     if (std::fscanf(answer, "%d", &colours) != 1) colours = -1;
     pclose(answer);
   }
-  if (colours >= 256) return ColourDepth::TwoFiftySix;
+  if (colours >= 8 && (HasCapability(type, "RGB") || type.find("-direct") != std::string::npos)) {
+    return ColourDepth::Direct;
+  }
+  const bool multiplexer = type.starts_with("screen") || type.starts_with("tmux");
+  if (colours >= 256 && !multiplexer) return ColourDepth::TwoFiftySix;
   if (colours >= 16) return ColourDepth::Sixteen;
   if (colours >= 8) return ColourDepth::Eight;
   return ColourDepth::None;
@@ -131,10 +138,16 @@ class Emulator {
   bool cursor_shown_ = true;
 };
 
-// A colour of the emulator's cell against the style's colour index (-1: the terminal's own).
-bool SameColour(const VTermColor& shown, int wanted, bool foreground) {
+// A colour of the emulator's cell against the style's colour index (-1: the terminal's own), or
+// its RGB value on a direct-colour type.
+bool SameColour(const VTermColor& shown, int wanted, bool foreground, ColourDepth depth) {
   if (wanted < 0) {
     return foreground ? VTERM_COLOR_IS_DEFAULT_FG(&shown) : VTERM_COLOR_IS_DEFAULT_BG(&shown);
+  }
+  if (depth == ColourDepth::Direct) {
+    return VTERM_COLOR_IS_RGB(&shown) && shown.rgb.red == ((wanted >> 16) & 255) &&
+           shown.rgb.green == ((wanted >> 8) & 255) && shown.rgb.blue == (wanted & 255) &&
+           !VTERM_COLOR_IS_DEFAULT_FG(&shown) && !VTERM_COLOR_IS_DEFAULT_BG(&shown);
   }
   return VTERM_COLOR_IS_INDEXED(&shown) && shown.indexed.idx == wanted &&
          !VTERM_COLOR_IS_DEFAULT_FG(&shown) && !VTERM_COLOR_IS_DEFAULT_BG(&shown);
@@ -179,8 +192,8 @@ std::string Differences(const Emulator& emulator, const console::Frame& frame, i
       std::string wrong;
       if (glyph != wanted) wrong += " glyph '" + Utf8(glyph) + "' for '" + Utf8(wanted) + "'";
       if (inside) {
-        if (!SameColour(cell.fg, style.foreground, true)) wrong += " foreground";
-        if (!SameColour(cell.bg, style.background, false)) wrong += " background";
+        if (!SameColour(cell.fg, style.foreground, true, depth)) wrong += " foreground";
+        if (!SameColour(cell.bg, style.background, false, depth)) wrong += " background";
         if ((cell.attrs.bold != 0) != style.bold) wrong += " bold";
         if ((cell.attrs.reverse != 0) != style.reverse) wrong += " reverse";
       }
@@ -327,16 +340,18 @@ void Walk(const TerminalType& terminal, const std::filesystem::path& directory) 
   const std::string end = settle(300);
   EXPECT_EQ(program.Wait(), 0);
   // With an alternate screen the shell's screen is as it was, nothing of the program's on it;
-  // without one the last screen stays, and no padding is left on it as text.
-  const bool alternate = terminal.alternate;
+  // without one the screen is cleared, the cursor at its top left.
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const VTermScreenCell cell = emulator.CellAt(row, column);
-      const bool blank = cell.chars[0] == 0 || cell.chars[0] == U' ';
-      ASSERT_TRUE(blank || (!alternate && cell.chars[0] != U'$'))
+      ASSERT_TRUE(cell.chars[0] == 0 || cell.chars[0] == U' ')
           << "the shell's screen holds '" << Utf8(cell.chars[0]) << "' at row " << row + 1
           << ", column " << column + 1;
     }
+  }
+  if (!terminal.alternate) {
+    EXPECT_EQ(emulator.Cursor().row, 0);
+    EXPECT_EQ(emulator.Cursor().col, 0);
   }
   if (type == "xterm-256color") {
     // The cursor's shape and colour are put back (Se, Cr).
@@ -346,10 +361,11 @@ void Walk(const TerminalType& terminal, const std::filesystem::path& directory) 
 }
 
 const char* const kTypes[] = {
-    "xterm-256color", "xterm", "xterm-16color", "screen",     "screen-256color",
-    "tmux-256color",  "linux", "vt100",         "vt220",      "ansi",
-    "cygwin",         "rxvt",  "putty",         "konsole",    "st-256color",
-    "alacritty",      "foot",  "xterm-kitty",   "ms-terminal"};
+    "xterm-256color", "xterm", "xterm-16color", "screen",      "screen-256color",
+    "tmux-256color",  "linux", "vt100",         "vt220",       "ansi",
+    "cygwin",         "rxvt",  "putty",         "konsole",     "st-256color",
+    "alacritty",      "foot",  "xterm-kitty",   "ms-terminal", "xterm-direct",
+    "tmux-direct"};
 
 std::vector<std::string> TypesToPlay() {
   std::vector<std::string> types;

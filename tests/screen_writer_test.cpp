@@ -274,6 +274,14 @@ TEST(ScreenWriter, EachPictureIsShownExactly) {
   edge.cursor_row = 6;
   edge.cursor_column = 73;
   pictures.push_back(edge);
+  // A number typed from column 0 and its last digit erased: the cursor back to column 1 of its
+  // row, where a carriage return would not take it.
+  Picture typed = menu;
+  Write(typed, 20, 0, U"55", kNormal);
+  pictures.push_back(typed);
+  Write(typed, 20, 1, U" ", kNormal);
+  typed.cursor_column = 1;
+  pictures.push_back(typed);
   Picture plain = Blank(25, 80);  // no colours, attributes only
   for (ShownCell& cell : plain.cells) cell.style = CellStyle{};
   Write(plain, 10, 5, U"bold", CellStyle{-1, -1, true, false});

@@ -9,7 +9,7 @@ in the public domain in the US):
     tools/make_currency_dat.py /tmp/rates.json CURRENCY.DAT
 
 The records, their order and their ISO 4217 codes are those of the table in
-currency/currency_codes.cpp; the Treasury's names of the currencies those of the table in
+currency_file/currency_codes.cpp; the Treasury's names of the currencies those of the table in
 rates/treasury_countries.cpp, both read from there. Of the newest quarter in the answer each
 currency takes the rate that took effect last, with the digits the Treasury publishes. The few
 currencies the Treasury does not list are each fixed by their issuer to another currency, and
@@ -90,7 +90,7 @@ def treasury_rates(answer, countries):
 def main(argv):
     if len(argv) != 3:
         sys.exit(f"usage: {argv[0]} TREASURY-RATES.json CURRENCY.DAT")
-    records = table_rows("currency/currency_codes.cpp", 3)
+    records = table_rows("currency_file/currency_codes.cpp", 3)
     countries = table_rows("rates/treasury_countries.cpp", 3)
     if len(records) != COUNT:
         sys.exit(f"{len(records)} records, the program needs {COUNT}")

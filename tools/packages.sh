@@ -5,7 +5,8 @@ install_missing_packages() {
   local missing=()
   local package
   for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+    # One line per architecture the package is known for (a multiarch machine has several).
+    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -22,7 +23,7 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev zlib1g-dev
 TEST_PACKAGES=(libgtest-dev libvterm-dev ncurses-term foot-terminfo tesseract-ocr tesseract-ocr-eng
   kitty tmux clang-format clang-14 libclang-rt-14-dev console-data
   console-setup-linux unifont xvfb xauth libxtst-dev units openbox
-  xterm mlterm rxvt-unicode xdotool x11-apps imagemagick strace python3 openssl)
+  xterm mlterm rxvt-unicode xdotool x11-apps imagemagick strace python3 openssl acl locales)
 # The Debian packages (tools/build_deb.sh, debian/), and their checks (tests/install/package_check.sh,
 # the autopkgtest of debian/tests).
 PACKAGE_PACKAGES=(dpkg-dev debhelper fakeroot git)

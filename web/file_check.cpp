@@ -2,9 +2,10 @@
 #include "web/file_check.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "console/fatal.hpp"
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 
 namespace web {
 
@@ -17,8 +18,9 @@ std::optional<std::string> RefusalOf(std::string_view bytes) {
     return code < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\x1a';
   };
   if (std::any_of(bytes.begin(), bytes.end(), binary)) return "it is not a text file";
+  currency::CurrencyTable table;
   try {
-    currency::ReadCurrencyTable(bytes);
+    table = currency::ReadCurrencyTable(bytes);
   } catch (const console::Fatal& error) {
     static_assert(currency::kCurrencyCount == 162);
     std::string refusal = "it holds fewer than 162 currencies (" + error.Message() + ")";
@@ -28,6 +30,10 @@ std::optional<std::string> RefusalOf(std::string_view bytes) {
       refusal += ": its lines end in LF alone, where the program reads CR LF";
     }
     return refusal;
+  }
+  // The lists would end the program at such a record, and a save would keep it.
+  if (const int number = currency::FirstRecordWithoutUnderscore(table); number != 0) {
+    return "record " + std::to_string(number) + " has no underscore in its name";
   }
   return std::nullopt;
 }

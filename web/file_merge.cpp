@@ -2,7 +2,7 @@
 #include "web/file_merge.hpp"
 
 #include "console/fatal.hpp"
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 
 namespace web {
 

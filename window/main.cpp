@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // DORVANTIX in a window of its own: the same program, shown with the PC's own glyphs, colours and
 // sounds. Its command line offers --help and --version.
-#include "currency/currency_path.hpp"
+#include <signal.h>
+
+#include "currency_file/currency_path.hpp"
 #include "shell/command_line.hpp"
 #include "shell/run.hpp"
 #include "window/sdl_console.hpp"
@@ -19,6 +21,9 @@ constexpr shell::Edition kWindowEdition{
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file size limit fails as one on a full disk does, and the save says what
+  // CURRENCY.DAT holds, instead of the program ending half way through it.
+  ::signal(SIGXFSZ, SIG_IGN);
   if (const auto ended = shell::ReadCommandLine(argc, argv, kWindowEdition)) return *ended;
   currency::UseUsersCurrencyFile();
   return window::RunInWindow(shell::Run);

@@ -253,7 +253,11 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   }
 
   void Save() {
-    if (settings_path_) WriteSettings(*settings_path_, settings_);
+    if (!settings_path_) return;
+    if (const files::SaveOutcome outcome = WriteSettings(*settings_path_, settings_); !outcome) {
+      std::fprintf(stderr, "dorvantix-window: %s\n",
+                   SettingsNotSaved(*settings_path_, outcome).c_str());
+    }
   }
 
   void ToggleFullScreen() {

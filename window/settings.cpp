@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <random>
 #include <sstream>
 #include <string_view>
 #include <system_error>
+
+#include "files/saved_file.hpp"
 
 namespace window {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 constexpr std::size_t kMostBytes = 4096;
 // How many links a settings path may pass through, as the system allows.
 constexpr int kMostLinks = 40;
-constexpr int kMostNames = 100;
+constexpr int kMostTurns = 10;
 
 namespace fs = std::filesystem;
 
@@ -39,28 +41,6 @@ std::optional<fs::path> FileBehindLinks(fs::path path) {
     path = target.is_absolute() ? target : path.parent_path() / target;
   }
   return std::nullopt;
-}
-
-bool WriteAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-std::string RandomName() {
-  static constexpr std::string_view kLetters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device source;
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string name(12, ' ');
-  for (char& c : name) c = kLetters[pick(source)];
-  return name;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -132,50 +112,66 @@ WindowSettings ReadSettings(const std::string& path) {
   return ParseSettings(text);
 }
 
-bool WriteSettings(const std::string& path, const WindowSettings& settings) {
-  return WriteSettings(path, settings, RandomName);
-}
-
-bool WriteSettings(const std::string& path, const WindowSettings& settings,
-                   const std::function<std::string()>& names) {
+files::SaveOutcome WriteSettings(const std::string& path, const WindowSettings& settings) {
+  const auto refused = [](int error) { return files::SaveOutcome{error, files::Holds::OldBytes}; };
   // A settings file that is a link (a dotfile manager's) is written through to its target.
   const std::optional<fs::path> found = FileBehindLinks(fs::path(path));
-  if (!found) return false;
+  if (!found) return refused(ELOOP);
   const fs::path file = *found;
-  const fs::path folder = file.parent_path();
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return false;
-  // Only a plain file is replaced; a new one takes the mode the umask gives.
-  struct stat status {};
-  const bool exists = ::stat(file.c_str(), &status) == 0;
-  if (exists && !S_ISREG(status.st_mode)) return false;
-  // A file of its own beside it, made afresh under a name nobody can foresee: a link planted
-  // there is never followed.
-  std::string temporary;
-  int descriptor = -1;
-  const std::string prefix = (folder / ".").string() + file.filename().string() + ".";
-  for (int turn = 0; turn < kMostNames && descriptor < 0; ++turn) {
-    temporary = prefix;
-    temporary += names();
-    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        exists ? 0600 : 0666);
-    if (descriptor < 0 && errno != EEXIST) return false;
+  fs::create_directories(file.parent_path(), error);
+  if (error) return refused(error.value());
+  const std::string text = SettingsText(settings);
+  // Each turn ends in a save unless another window made the file meanwhile.
+  for (int turn = 0; turn < kMostTurns; ++turn) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+      if (errno != ENOENT) return refused(errno);
+      // A new file takes the mode the umask gives.
+      const files::Created created = files::CreateWhole(file, text, files::ModeFromUmask());
+      if (!created.outcome.Saved() || created.created) return created.outcome;
+      continue;
+    }
+    // Only a plain file is replaced, and one that nobody may write is left as it is, as
+    // CURRENCY.DAT is.
+    if (!S_ISREG(status.st_mode)) return refused(EINVAL);
+    if ((status.st_mode & 0222) == 0) return refused(EACCES);
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return refused(errno);
+    std::string old_bytes;
+    char buffer[kMostBytes];
+    bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    while (read && old_bytes.size() < kMostBytes) {
+      const ssize_t count = ::read(descriptor, buffer, kMostBytes - old_bytes.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) {
+        read = count == 0;
+        break;
+      }
+      old_bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    // Other hard links keep sharing it and its mode, owner and attributes stay: the same writer
+    // as CURRENCY.DAT's.
+    const files::SaveOutcome outcome =
+        read ? files::ReplaceBytes(descriptor, file, status, old_bytes, text) : refused(errno);
+    ::close(descriptor);
+    return outcome;
   }
-  if (descriptor < 0) return false;
-  bool written = (!exists || ::fchmod(descriptor, status.st_mode & 07777) == 0) &&
-                 WriteAll(descriptor, SettingsText(settings)) && ::fsync(descriptor) == 0;
-  written = ::close(descriptor) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
+  return refused(EAGAIN);
+}
+
+std::string SettingsNotSaved(const std::string& path, const files::SaveOutcome& outcome) {
+  std::string line = "the window's settings are not saved in " + path + ": ";
+  line += outcome.error == EINVAL ? "it is not a plain file" : std::strerror(outcome.error);
+  switch (outcome.holds) {
+    case files::Holds::OldBytes:
+      return line + "; it keeps its bytes";
+    case files::Holds::NewBytes:
+      return line + "; it holds the new settings";
+    case files::Holds::MayBeDamaged:
+      break;
   }
-  const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    ::fsync(directory);
-    ::close(directory);
-  }
-  return true;
+  return line + "; it may be damaged";
 }
 
 void UseComposeCache() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "files/saved_file.hpp"
 #include "picture/pixels.hpp"
 
 namespace window {
@@ -30,14 +31,14 @@ std::string SettingsText(const WindowSettings& settings);
 // Reads the file, the defaults when it is missing, unreadable or not a plain file (a pipe, a
 // device: never waited on); reads no more than a settings file can hold. A link is followed.
 WindowSettings ReadSettings(const std::string& path);
-// Writes the file whole, making its folder: a new file, created under a name of its own beside
-// the file and never through a link, synced and renamed over it. A file that is a link is
-// written through to its target; anything there but a plain file is left alone. False when it
-// cannot.
-bool WriteSettings(const std::string& path, const WindowSettings& settings);
-// The same with the new file's names drawn from names, one for each try, until one is free.
-bool WriteSettings(const std::string& path, const WindowSettings& settings,
-                   const std::function<std::string()>& names);
+// Writes the file whole, making its folder, as CURRENCY.DAT is saved (files/saved_file.hpp): a new
+// file made afresh beside it and never through a link, synced and renamed over it, or, where that
+// would split it from its other hard links or lose its owner or attributes, the file written in
+// place. A file that is a link is written through to its target; anything there but a plain file,
+// or a file nobody may write, is left alone. The outcome says why not and what the file holds.
+files::SaveOutcome WriteSettings(const std::string& path, const WindowSettings& settings);
+// The line the window leaves on stderr when its settings could not be saved.
+std::string SettingsNotSaved(const std::string& path, const files::SaveOutcome& outcome);
 
 // Lets libX11 keep its parsed Compose table (the locale's key sequences, thousands of lines that
 // it otherwise reads at every start) in $XDG_CACHE_HOME/dorvantix/compose (~/.cache when unset):

@@ -8,8 +8,8 @@
 
 #include "console/numbers.hpp"
 #include "console/screen.hpp"
-#include "currency/currency_file.hpp"
 #include "currency/currency_list.hpp"
+#include "currency_file/currency_file.hpp"
 #include "currency_fixtures.hpp"
 #include "support/fakes.hpp"
 

@@ -10,7 +10,7 @@
 #include "console/fatal.hpp"
 #include "console/keys.hpp"
 #include "console/screen.hpp"
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 #include "currency_fixtures.hpp"
 #include "shell/next.hpp"
 #include "shell/run.hpp"
@@ -172,6 +172,28 @@ TEST_F(CurrencyEditor, AMissingOrShortFileIsFatal) {
   EXPECT_EQ(FatalMessageOf([&] { currency::CurrencyEditor(c.screen); }),
             console::message::InputPastEndOfFile);
   EXPECT_EQ(RowTrimmed(c.screen, 1), "Loading...");
+}
+
+TEST_F(CurrencyEditor, ANameWithoutAnUnderscoreEndsItWhereItWouldBePrinted) {
+  // Record 19 opens the second page. Chosen from the first, record 5 is edited and saved, and
+  // record 19's name goes back to the file as it was read.
+  const std::string stray = Lines(1, 18) + "Dollar,19.25\r\n" + Lines(20, 162);
+  WriteBytes(dir.File(), stray);
+  c.keys.Keys("5\r2\ry");
+  EXPECT_EQ(currency::CurrencyEditor(c.screen), Next::MainMenu);
+  std::string saved = stray;
+  saved.replace(saved.find(Line(5)), Line(5).size(), "Cur5_Land5, 2\r\n");
+  EXPECT_EQ(ReadBytes(dir.File()), saved);
+  // The second page, or the edit screen of record 19, ends the program at its line.
+  for (const char* keys : {"\r", "19\r"}) {
+    SCOPED_TRACE(keys);
+    Console run;
+    run.keys.Keys(keys);
+    EXPECT_EQ(FatalMessageOf([&] { currency::CurrencyEditor(run.screen); }),
+              console::message::IllegalFunctionCall);
+    EXPECT_EQ(RowTrimmed(run.screen, 4), " 19");
+    EXPECT_EQ(ReadBytes(dir.File()), saved);
+  }
 }
 
 TEST_F(CurrencyEditor, LoadingAndWorkingAreShownBeforeTheFileIsTouched) {

@@ -7,19 +7,25 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "console/fatal.hpp"
-#include "currency/currency_file.hpp"
+#include "currency/currency_saves.hpp"
+#include "currency_file/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using currency::CurrencyTable;
 using currency::kCurrencyCount;
@@ -247,21 +253,74 @@ TEST(CurrencyFileKept, ADirectoryThatRefusesNewFilesHasTheFileWrittenInPlace) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
 }
 
-TEST(CurrencyFileKept, ASaveRemovesTheTemporaryFilesOfSavesThatWereKilled) {
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(CurrencyFileKept, ASaveRemovesOnlyTheTemporaryFilesOfSavesThatWereKilled) {
   ScratchDirectory dir;
   WriteBytes(dir.File(), Lines(1, kCurrencyCount));
-  WriteBytes(dir.Path() / ".CURRENCY.DAT.k1ll3d", "half a save");
-  WriteBytes(dir.Path() / ".CURRENCY.DAT.notours", "kept");
-  // A save that still runs holds its temporary file locked.
-  WriteBytes(dir.Path() / ".CURRENCY.DAT.runs00", "in progress");
-  const int running = open((dir.Path() / ".CURRENCY.DAT.runs00").c_str(), O_RDONLY);
+  const std::string prefix = ".CURRENCY.DAT.dorvantix-save-";
+  const std::string killed = prefix + std::to_string(EndedProcess()) + "-k1ll3d";
+  WriteBytes(dir.Path() / killed, "half a save");
+  // The user's own files, whatever their names look like, stay.
+  for (const char* name :
+       {".CURRENCY.DAT.backup", ".CURRENCY.DAT.before", ".CURRENCY.DAT.k1ll3d"}) {
+    WriteBytes(dir.Path() / name, "kept");
+  }
+  // A save that still runs holds its temporary file locked; one whose maker runs has not yet
+  // locked it, or is about to.
+  const std::string locked = prefix + std::to_string(EndedProcess()) + "-runs00";
+  const std::string starting = prefix + std::to_string(getpid()) + "-start0";
+  WriteBytes(dir.Path() / locked, "in progress");
+  WriteBytes(dir.Path() / starting, "just made");
+  const int running = open((dir.Path() / locked).c_str(), O_RDONLY);
   ASSERT_EQ(flock(running, LOCK_EX), 0);
   currency::SaveCurrencyTable(ChangedTable(1, "2"), 1, dir.File());
   std::vector<std::string> names = dir.Names();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".CURRENCY.DAT.notours", ".CURRENCY.DAT.runs00",
-                                             "CURRENCY.DAT"}));
+  std::vector<std::string> kept = {
+      ".CURRENCY.DAT.backup", ".CURRENCY.DAT.before", ".CURRENCY.DAT.k1ll3d", locked, starting,
+      "CURRENCY.DAT"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(names, kept);
   close(running);
+}
+
+// The attributes a file carries beyond its mode, as getfacl and getxattr read them.
+std::string AttributesOf(const fs::path& file) {
+  std::string shown;
+  const std::string command = "getfacl --omit-header '" + file.string() + "' 2>/dev/null";
+  if (FILE* acl = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, acl) != nullptr) shown += buffer;
+    pclose(acl);
+  }
+  char value[64] = "";
+  const ssize_t size = getxattr(file.c_str(), "user.dorvantix-note", value, sizeof value);
+  shown +=
+      "user.dorvantix-note=" + std::string(value, size > 0 ? static_cast<std::size_t>(size) : 0);
+  return shown;
+}
+
+TEST(CurrencyFileKept, ASaveKeepsTheFilesAclAndExtendedAttributes) {
+  ScratchDirectory dir;
+  WriteBytes(dir.File(), Lines(1, kCurrencyCount));
+  if (std::system(("setfacl -m u:nobody:rw '" + dir.File().string() + "' 2>/dev/null").c_str()) !=
+          0 ||
+      setxattr(dir.File().c_str(), "user.dorvantix-note", "kept", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no ACL or user attributes (Debian: acl)";
+  }
+  const std::string before = AttributesOf(dir.File());
+  ASSERT_NE(before.find("user:nobody:rw-"), std::string::npos) << before;
+  currency::SaveCurrencyTable(ChangedTable(1, "2"), 1, dir.File());
+  EXPECT_EQ(currency::LoadCurrencyTable(dir.File()).Record(1).value, "2");
+  EXPECT_EQ(AttributesOf(dir.File()), before);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/fatal.hpp"
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 
 namespace currency_testing {
 

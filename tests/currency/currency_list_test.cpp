@@ -8,7 +8,7 @@
 
 #include "console/screen.hpp"
 #include "currency/currency_list.hpp"
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 #include "currency_fixtures.hpp"
 #include "shell/next.hpp"
 #include "support/fakes.hpp"
@@ -147,19 +147,79 @@ TEST(CurrencyList, TypedNumbers) {
   EXPECT_EQ(currency::ChosenRecord(161.5f), 162);
 }
 
-TEST(CurrencyList, ANameWithoutAnUnderscoreShowsWholeAsTheCurrency) {
-  CurrencyTable table = TableWithCanada();
-  table.Record(7).name = "Dollar";
-  table.Record(8).name = "Franc_CFA_West";
+// Files as bytes, read by the reading rules, and the record at which every list ends the program
+// because its name has no underscore (0: none, the lists run to their end).
+struct NameCase {
+  const char* name;
+  std::string bytes;
+  int fatal_at;
+};
+
+std::string WithName(int number, const std::string& name) {
+  using currency_testing::Line;
+  using currency_testing::Lines;
+  std::string line = Line(number);
+  line.replace(0, line.find(','), name);
+  return Lines(1, number - 1) + line + Lines(number + 1, currency::kCurrencyCount);
+}
+
+std::vector<NameCase> NameCases() {
+  using currency_testing::Lines;
+  return {
+      {"an empty line first: record 1's name is empty", "\r\n" + Lines(1, 162), 1},
+      {"an empty line after record 18: record 19's name is empty",
+       Lines(1, 18) + "\r\n" + Lines(19, 162), 19},
+      {"an empty line last is not read", Lines(1, 162) + "\r\n", 0},
+      {"record 1 without an underscore", WithName(1, "Dollar"), 1},
+      {"record 18 without an underscore", WithName(18, "Dollar"), 18},
+      {"record 19 without an underscore", WithName(19, "Dollar"), 19},
+      {"record 162 without an underscore", WithName(162, "Dollar"), 162},
+      {"a quoted name with a comma", WithName(5, "\"Kwanza, new_Angola\""), 0},
+  };
+}
+
+// The number a record line begins with, as each layout prints it.
+std::string NumberText(CurrencyListLayout layout, int number) {
+  const std::string digits = std::to_string(number);
+  if (layout == CurrencyListLayout::Editor) return " " + digits;
+  return std::string(3 - digits.size(), ' ') + digits + "}";
+}
+
+TEST(CurrencyList, ANameWithoutAnUnderscoreEndsTheProgramWhenTheListReachesIt) {
+  for (const NameCase& test : NameCases()) {
+    for (const CurrencyListLayout layout :
+         {CurrencyListLayout::Editor, CurrencyListLayout::From, CurrencyListLayout::To}) {
+      SCOPED_TRACE(std::string(test.name) + ", layout " + std::to_string(static_cast<int>(layout)));
+      const CurrencyTable table = currency::ReadCurrencyTable(test.bytes);
+      Console c;
+      const std::string message = currency_testing::FatalMessageOf(
+          [&] { EXPECT_FALSE(RunList(c, table, layout, Pages(10))); });
+      if (test.fatal_at == 0) {
+        EXPECT_EQ(message, "");
+        continue;
+      }
+      EXPECT_EQ(message, "Illegal function call");
+      // Its number is printed, then the list stops at its currency part; the record before it
+      // stands on the row above, or the page begins with it.
+      const int row = c.screen.CursorRow();
+      EXPECT_EQ(RowTrimmed(c.screen, row), NumberText(layout, test.fatal_at));
+      if (row > c.screen.ViewportTop()) {
+        EXPECT_EQ(NumberOnRow(c, row - 1), test.fatal_at - 1);
+      }
+    }
+  }
+}
+
+TEST(CurrencyList, AQuotedNameWithACommaShowsWholeInItsColumns) {
+  const CurrencyTable table = currency::ReadCurrencyTable(WithName(5, "\"Kwanza, new_Angola\""));
   Console editor;
-  RunList(editor, table, CurrencyListLayout::Editor, "5\r");
-  EXPECT_EQ(RowTrimmed(editor.screen, 10),
-            " 7 " + Blanks(7) + "Dollar" + Blanks(41) + "$     1.30");
-  EXPECT_EQ(editor.screen.RowText(11).substr(30, 8), "CFA_West");
+  RunList(editor, table, CurrencyListLayout::Editor, "1\r");
+  EXPECT_EQ(editor.screen.RowText(8).substr(10, 11), "Kwanza, new");
+  EXPECT_EQ(editor.screen.RowText(8).substr(30, 6), "Angola");
   Console conversion;
   EXPECT_THROW(RunList(conversion, table, CurrencyListLayout::From, ""),
                testing_support::ScriptExhausted);
-  EXPECT_EQ(RowTrimmed(conversion.screen, 9), "  7} Dollar");
+  EXPECT_EQ(RowTrimmed(conversion.screen, 7).substr(0, 16), "  5} Kwanza, new");
 }
 
 TEST(CurrencyList, LeaveToMainMenuGivesBackTheWholeScreen) {

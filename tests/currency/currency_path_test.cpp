@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Which CURRENCY.DAT a run uses: the current directory's, or the user's own copy made from the
 // installed one.
-#include "currency/currency_path.hpp"
+#include "currency_file/currency_path.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "currency/currency_file.hpp"
+#include "currency_file/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {
@@ -161,7 +161,8 @@ std::vector<std::string> SyncsAndNames(const std::string& trace) {
 TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter) {
   if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here (Debian: strace)";
   const std::string traced = "-y -e trace=fsync,rename,renameat,renameat2,link,linkat";
-  const std::regex temporary_synced(R"(fsync\(\d+<.*/\.CURRENCY\.DAT\.[^/>]{6}>\) += 0)");
+  const std::regex temporary_synced(
+      R"(fsync\(\d+<.*/\.CURRENCY\.DAT\.dorvantix-save-\d+-[^/>]{6}>\) += 0)");
   const std::regex directory_synced(R"(fsync\(\d+<.*/currency-test\.[^/>]{6}>\) += 0)");
   {
     ScratchDirectory dir;
@@ -172,7 +173,8 @@ TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter
     ASSERT_EQ(lines.size(), 3U) << run.trace;
     EXPECT_TRUE(std::regex_match(lines[0], temporary_synced)) << lines[0];
     EXPECT_TRUE(std::regex_search(
-        lines[1], std::regex(R"(^rename\("\.CURRENCY\.DAT\.[^"]{6}", "CURRENCY\.DAT"\))")))
+        lines[1],
+        std::regex(R"(^rename\("\.CURRENCY\.DAT\.dorvantix-save-\d+-[^"]{6}", "CURRENCY\.DAT"\))")))
         << lines[1];
     EXPECT_TRUE(std::regex_match(lines[2], directory_synced)) << lines[2];
   }
@@ -186,10 +188,101 @@ TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter
     ASSERT_EQ(lines.size(), 3U) << run.trace;
     EXPECT_TRUE(std::regex_match(lines[0], temporary_synced)) << lines[0];
     EXPECT_TRUE(std::regex_search(
-        lines[1], std::regex(R"(^link\("\.CURRENCY\.DAT\.[^"]{6}", "CURRENCY\.DAT"\))")))
+        lines[1],
+        std::regex(R"(^link\("\.CURRENCY\.DAT\.dorvantix-save-\d+-[^"]{6}", "CURRENCY\.DAT"\))")))
         << lines[1];
     EXPECT_TRUE(std::regex_match(lines[2], directory_synced)) << lines[2];
     EXPECT_EQ(ReadBytes(dir.File()), WithLine(Lines(1, kCurrencyCount), 7, "Cur7_Land7,9.99"));
+  }
+}
+
+// The clean-up of killed saves' temporaries reads the directory; a read that fails leaves them,
+// and the save goes on.
+TEST(SaveCleanUp, ADirectoryReadThatFailsIsNoFailedSave) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here (Debian: strace)";
+  for (const char* when : {"1", "2", "1+"}) {
+    SCOPED_TRACE(when);
+    ScratchDirectory dir;
+    WriteBytes(dir.File(), Lines(1, kCurrencyCount));
+    const ProbeRun run =
+        Probe(dir, "7 9.99", std::string("-e inject=getdents64:error=EIO:when=") + when);
+    EXPECT_EQ(run.status, 0) << run.said;
+    EXPECT_EQ(run.said, "saved");
+    EXPECT_EQ(ReadBytes(dir.File()), WithLine(Lines(1, kCurrencyCount), 7, "Cur7_Land7,9.99"));
+  }
+}
+
+// Under a file size limit at every size below the new file's, by either way of saving: the old
+// bytes or the new ones, and a message that says which.
+TEST(SaveUnderASizeLimit, EverySizeBelowTheNewFilesLeavesTheOldBytesOrTheNewAndSaysWhich) {
+  const std::string before = Lines(1, kCurrencyCount);
+  // Record 100 grows, so that the file grows past its old end.
+  const std::string after = WithLine(before, 100, "Cur100_Land100,123456.5");
+  for (const bool linked : {false, true}) {
+    for (std::size_t limit = 0; limit < after.size(); limit += (limit < 64 ? 1 : 29)) {
+      SCOPED_TRACE(std::string(linked ? "in place, " : "new file, ") + std::to_string(limit));
+      ScratchDirectory dir;
+      WriteBytes(dir.File(), before);
+      if (linked) fs::create_hard_link(dir.File(), dir.Path() / "OTHER.DAT");
+      const ProbeRun run = Probe(dir, "100 123456.5 " + std::to_string(limit));
+      const std::string now = ReadBytes(dir.File());
+      ASSERT_EQ(run.status, 1) << run.said;
+      if (run.said.ends_with("CURRENCY.DAT is as it was")) {
+        EXPECT_EQ(now, before) << run.said;
+      } else {
+        EXPECT_TRUE(run.said.ends_with("CURRENCY.DAT holds the new value")) << run.said;
+        EXPECT_EQ(now, after) << run.said;
+      }
+      EXPECT_TRUE(run.said.starts_with("Disk full in SaveCurrencyTable")) << run.said;
+      EXPECT_EQ(dir.Names().size(), linked ? 2U : 1U);
+    }
+  }
+}
+
+// Every system call a save makes, failed once, twice or from its first call on, with a full disk
+// or an I/O error, by either way of saving: whatever the probe says of the file is true of its
+// bytes, and no temporary file is left.
+TEST(FailedSave, EveryInjectedFailureIsToldTruly) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here (Debian: strace)";
+  const std::string before = Lines(1, kCurrencyCount);
+  const std::string after = WithLine(before, 100, "Cur100_Land100,123456.5");
+  for (const bool linked : {false, true}) {
+    // write() is the probe's own report; a save writes with pwrite() alone.
+    for (const char* call : {"pwrite64", "ftruncate", "fsync", "rename", "link", "openat-file",
+                             "openat-folder", "flock", "fchmod", "fchown"}) {
+      for (const char* error : {"ENOSPC", "EIO"}) {
+        for (const char* when : {"1", "2", "3+"}) {
+          SCOPED_TRACE(std::string(linked ? "in place, " : "new file, ") + call + " " + error +
+                       " " + when);
+          ScratchDirectory dir;
+          WriteBytes(dir.File(), before);
+          if (linked) fs::create_hard_link(dir.File(), dir.Path() / "OTHER.DAT");
+          std::string injected = call;
+          std::string only;
+          if (injected == "openat-file") {
+            injected = "openat";
+            only = "-P '" + dir.File().string() + "' ";
+          } else if (injected == "openat-folder") {
+            injected = "openat";
+            only = "-P '" + dir.Path().string() + "' ";
+          }
+          const ProbeRun run =
+              Probe(dir, "100 123456.5",
+                    only + "-e inject=" + injected + ":error=" + error + ":when=" + when);
+          const std::string now = ReadBytes(dir.File());
+          if (run.status == 0) {
+            EXPECT_EQ(run.said, "saved");
+            EXPECT_EQ(now, after);
+          } else if (run.said.ends_with("CURRENCY.DAT holds the new value")) {
+            EXPECT_EQ(now, after) << run.said;
+          } else if (!run.said.ends_with("CURRENCY.DAT may be damaged")) {
+            // "is as it was", or a failure before the save began to write.
+            EXPECT_EQ(now, before) << run.said;
+          }
+          EXPECT_EQ(dir.Names().size(), linked ? 2U : 1U) << run.said;
+        }
+      }
+    }
   }
 }
 

@@ -12,7 +12,8 @@
 
 #include "console/fatal.hpp"
 #include "console/numbers.hpp"
-#include "currency/currency_file.hpp"
+#include "currency/currency_saves.hpp"
+#include "currency_file/currency_file.hpp"
 #include "currency_fixtures.hpp"
 
 namespace {
@@ -110,6 +111,58 @@ TEST(CurrencyFileReading, WhereTheFileEnds) {
       EXPECT_EQ(table.Record(1).name, "Cur1_Land1") << c.file;
     }
   }
+}
+
+// A file past the read bound loads only when its records end before the bound: a last field that
+// runs up to the bound may go on after it.
+TEST(CurrencyFileReading, PastTheBoundTheLastRecordMustEndBeforeIt) {
+  const std::size_t bound = currency::kMostFileBytes;
+  // Record 1's name is padded so that record 162's value, "162.25", ends where it is told.
+  const auto file_whose_last_value_ends_at = [&](std::size_t end) {
+    const std::string rest = Lines(2, 161) + "Cur162_Land162,162.25";
+    const std::string padding(end - rest.size() - std::string("Cur1_Land1,1.25\r\n").size(), 'x');
+    return "Cur1_Land1" + padding + ",1.25\r\n" + rest + "\r\n" + std::string(bound, ' ') + "5";
+  };
+  struct Case {
+    const char* what;
+    std::size_t end;  // where the value's last byte ends
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"the value reaches the bound", bound, std::string(message::OutOfStringSpace)},
+           {"its CR LF reaches the bound", bound - 2, std::string(message::OutOfStringSpace)},
+           {"a byte before the bound follows its CR LF", bound - 3, ""},
+       }) {
+    CurrencyTable table;
+    const std::string bytes = file_whose_last_value_ends_at(c.end);
+    ASSERT_GT(bytes.size(), bound) << c.what;
+    EXPECT_EQ(FatalMessageOf([&] { table = currency::TableOfFileBytes(bytes); }), c.message)
+        << c.what;
+    if (c.message.empty()) {
+      EXPECT_EQ(table.Record(kCurrencyCount).value, "162.25") << c.what;
+    }
+  }
+}
+
+// A save writes back what the reading rules read: a text they read whole from quotes because it
+// holds a comma, a CR or an LF is written in quotes; every other line as before.
+TEST(CurrencyFile, ASaveWritesATextWithACommaInQuotesAndItReadsBackTheSame) {
+  const std::string quoted = "\"Kwanza, new_Angola\",913\r\n";
+  const std::string with_lines = "\"Line\r\nbreak_Land\",\"1,5\"\r\n";
+  const std::string bytes = Lines(1, 4) + quoted + Lines(6, 9) + with_lines + Lines(11, 162);
+  const CurrencyTable table = ReadCurrencyTable(bytes);
+  EXPECT_EQ(table.Record(5).name, "Kwanza, new_Angola");
+  EXPECT_EQ(table.Record(10).value, "1,5");
+  EXPECT_EQ(currency::WrittenForm(table), bytes);
+  EXPECT_EQ(ReadCurrencyTable(currency::WrittenForm(table)), table);
+  ScratchDirectory dir;
+  WriteBytes(dir.File(), bytes);
+  CurrencyTable loaded = currency::LoadCurrencyTable(dir.File());
+  loaded.Record(7).value = "2";
+  currency::SaveCurrencyTable(loaded, 7, dir.File());
+  CurrencyTable expected = table;
+  expected.Record(7).value = "2";
+  EXPECT_EQ(currency::LoadCurrencyTable(dir.File()), expected);
 }
 
 TEST(CurrencyFileReading, NamesSplitAtTheFirstUnderscore) {

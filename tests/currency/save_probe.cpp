@@ -15,7 +15,8 @@
 #include <string>
 
 #include "console/fatal.hpp"
-#include "currency/currency_file.hpp"
+#include "currency/currency_saves.hpp"
+#include "currency_file/currency_file.hpp"
 
 int main(int argc, char** argv) {
   const bool removed = argc > 1 && std::string(argv[1]) == "--removed";
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path file(currency::kCurrencyFileName);
+  struct rlimit unlimited {};
+  if (getrlimit(RLIMIT_FSIZE, &unlimited) != 0) return 2;
+  // What the probe says goes to a file of the test's, past the limit of the save.
+  const auto say = [&](const std::string& line) {
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::puts(line.c_str());
+  };
   try {
     currency::CurrencyTable table = currency::LoadCurrencyTable(file);
     const int number = std::atoi(argv[1]);
@@ -44,9 +52,9 @@ int main(int argc, char** argv) {
     }
     currency::SaveCurrencyTable(table, number, file);
   } catch (const console::Fatal& error) {
-    std::printf("%s\n", error.Description().c_str());
+    say(error.Description());
     return 1;
   }
-  std::puts("saved");
+  say("saved");
   return 0;
 }

@@ -78,9 +78,54 @@ road_locked_file() {
   [ "$elapsed" -lt 2000 ] || fail "SIGTERM ended the wait after ${elapsed} ms"
 }
 
+# Under a file size limit below the new file's (ulimit -f 2: 2,048 bytes), the save fails as on a
+# full disk, says that the file is as it was, and the program ends through its display with the
+# terminal given back: saved by a new file, or in place where a second hard link keeps it there.
+road_file_size_limit() {
+  start_shell 80 25
+  cp "$SHIPPED" "$DIR/CURRENCY.DAT"
+  [ "$1" = in-place ] && ln "$DIR/CURRENCY.DAT" "$DIR/OTHER.DAT"
+  type_line "ulimit -f 2"
+  start_program
+  edit_up_to_confirmation 160 123456.5
+  tm send-keys -t "$SESSION" y
+  wait_for "the fatal error" screen_has "Disk full in SaveCurrencyTable; CURRENCY.DAT is as it was"
+  sleep 0.5
+  tm send-keys -t "$SESSION" x
+  expect_end 1
+  cmp -s "$DIR/CURRENCY.DAT" "$SHIPPED" || fail "CURRENCY.DAT lost its bytes"
+  local names='' name
+  for name in "$DIR"/* "$DIR"/.[!.]*; do
+    [ -e "$name" ] || continue
+    case ${name##*/} in dorvantix | before | after) ;; *) names+="${name##*/} " ;; esac
+  done
+  case $1 in
+    in-place) [ "$names" = "CURRENCY.DAT OTHER.DAT " ] || fail "files left: $names" ;;
+    *) [ "$names" = "CURRENCY.DAT " ] || fail "files left: $names" ;;
+  esac
+}
+
+# An empty line before record 1 moves every field: record 1's name is empty, and the editor's list
+# ends the program there, before anything could be saved.
+road_stray_line() {
+  start_shell 80 25
+  { printf '\r\n'; cat "$SHIPPED"; } >"$DIR/CURRENCY.DAT"
+  cp "$DIR/CURRENCY.DAT" "$WORK/stray-$SESSION"
+  start_program
+  tm send-keys -t "$SESSION" h
+  wait_for "the fatal error" screen_has "Illegal function call in CurrencyList"
+  sleep 0.5
+  tm send-keys -t "$SESSION" x
+  expect_end 1
+  cmp -s "$DIR/CURRENCY.DAT" "$WORK/stray-$SESSION" || fail "CURRENCY.DAT changed"
+}
+
 road pipe road_not_a_plain_file pipe
 road endless-device road_not_a_plain_file device
 road two-saves-at-once road_two_saves_at_once
 road locked-file road_locked_file
+road stray-line road_stray_line
+road file-size-limit-new-file road_file_size_limit new-file
+road file-size-limit-in-place road_file_size_limit in-place
 
 finish

@@ -47,6 +47,7 @@ road_suspended_and_continued() {
   tm send-keys -t "$SESSION" C-z
   wait_for "the shell after Ctrl-Z" screen_has "Stopped"
   [ "$(flow_control)" = ixon ] || fail "the shell got flow control $(flow_control) at Ctrl-Z"
+  # shellcheck disable=SC2016 # typed into the pane, where the shell expands it
   tm send-keys -t "$SESSION" -l 'fg; s=$?; stty -g > after; echo "status=$s"'
   tm send-keys -t "$SESSION" Enter
   wait_for "the main menu after fg" screen_is "$MENU" "$MENU_CURSOR"

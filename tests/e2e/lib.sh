@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the end-to-end roads through the real dorvantix binary: each road starts it inside a
 # shell in a detached tmux pane of a fixed size, types keys with send-keys and reads the screen back
@@ -57,26 +58,9 @@ tm start-server \; set -s exit-empty off \; set -s escape-time 0 \; \
   { echo "FAIL setup: cannot start a tmux server"; exit 1; }
 SOCKET_PATH=$(tm display -p '#{socket_path}')
 
-MENU=$(cat <<'EOF'
-                        ╔═══════════════════╗
-                        ║ DORVANTIX         ║
-                        ║                   ║
-Main Menu               ╚═══════════════════╝
-
- a} Greek Alphabet
- b} Copper Wire Table
- c} Computer Base Values
- d} ASCII Control Codes
- e} ASCII Codes
- f} IBM ASCII Extended Codes
- g} Metric Prefixes
- h} Current Currency Values
- i} Conversions Menu
- j} Exit
-
-Your selection -- >>
-EOF
-)
+# The main menu's page as the fixture states it (its first line names the page).
+FIXTURES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../fixtures" && pwd)
+MENU=$(sed '1d' "$FIXTURES/main_menu.txt")
 MENU_CURSOR=21,16 # column 22 of row 17, after "Your selection -- >> "
 
 CONFIRMATION=$(printf '\n%.0s' {1..11}; cat <<'EOF'
@@ -86,6 +70,7 @@ CONFIRMATION=$(printf '\n%.0s' {1..11}; cat <<'EOF'
 EOF
 )
 CONFIRMATION_CURSOR=45,12 # column 46 of row 13, after "Are you sure ?"
+# shellcheck disable=SC2034 # read by the roads that source this
 PAUSE_CURSOR=47,21 # column 48 of row 22, after "Press any key to continue"
 
 # The shell command each road types: the terminal modes before and after, and the exit status.

@@ -54,6 +54,7 @@ road_taps() {
   open_listing "$1" "$2"
   local tap
   for tap in 1 2 3 4; do
+    : "tap $tap"
     tm send-keys -t "$SESSION" Space
     sleep 0.3
   done

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The terminal's own roads: the main menu at 80 x 25 and 80 x 24, a terminal too small and grown
-# back (keys typed at its notice dropped), Escape at once, the ends by signal, a start without a
-# terminal or on one that cannot move its cursor, and a fatal end with nobody reading stderr.
+# back (keys typed at its notice dropped), Escape at once, the ends by signal (each one whose
+# default ends a process), a start without a terminal or on one that cannot move its cursor, and a
+# fatal end with nobody reading stderr.
 #
 # Usage: terminal_roads.sh PATH-TO-DORVANTIX
 # shellcheck source=tests/e2e/lib.sh
@@ -144,6 +145,10 @@ road escape-at-once road_escape_at_once
 road sigterm road_signal TERM 143
 road sighup road_signal HUP 129
 road ctrl-c road_signal C-c 130
+# Every other signal whose default would end the program ends it through the same restore.
+for signal in XCPU ALRM VTALRM PROF USR1 USR2 PWR SYS TRAP IO STKFLT RTMIN RTMAX; do
+  road "sig${signal,,}" road_signal "$signal" $((128 + $(kill -l "$signal")))
+done
 road no-terminal road_no_terminal
 road too-small-takes-no-keys road_too_small_takes_no_keys
 road no-cursor-addressing road_no_cursor_addressing

@@ -180,11 +180,17 @@ road_rates_users_copy() {
   feed=$(cd "$(dirname "$0")/../rates/fixtures" && pwd)/treasury.json
   mkdir -p "$home/empty"
   local users=$home/.local/share/dorvantix/CURRENCY.DAT
+  # The installed copy is read-only, as a package installs it: a dry run names the copy it would
+  # make for the user and checks that copy, not the installed one.
+  chmod a-w "$SHIPPED"
   (cd "$home/empty" && env -i PATH="$PATH" HOME="$home" dorvantix-rates --dry-run \
     --url "file://$feed" >"$WORK/rates-out" 2>"$WORK/rates-err" </dev/null) ||
     fail "the dry run: $(cat "$WORK/rates-err")"
-  grep -qF "$SHIPPED: 17 values would change" "$WORK/rates-out" ||
-    fail "the dry run did not read the installed copy: $(head -n 2 "$WORK/rates-out")"
+  chmod u+w "$SHIPPED"
+  grep -qF "$users: 17 values would change" "$WORK/rates-out" ||
+    fail "the dry run did not name the user's copy: $(head -n 2 "$WORK/rates-out")"
+  grep -qF "Dry run: nothing written; $users would be made from $SHIPPED." "$WORK/rates-out" ||
+    fail "the dry run did not say where the copy comes from: $(tail -n 1 "$WORK/rates-out")"
   [ ! -e "$home/.local" ] || fail "the dry run made the user's copy"
   (cd "$home/empty" && env -i PATH="$PATH" HOME="$home" dorvantix-rates \
     --url "file://$feed" >"$WORK/rates-out" 2>"$WORK/rates-err" </dev/null) ||

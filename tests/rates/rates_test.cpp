@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "currency/currency_codes.hpp"
-#include "currency/currency_file.hpp"
+#include "currency_file/currency_codes.hpp"
+#include "currency_file/currency_file.hpp"
 #include "rates/feed.hpp"
 #include "rates/refusal.hpp"
 #include "rates/treasury_countries.hpp"
@@ -111,6 +111,26 @@ TEST(Feeds, BrokenOrImplausibleFeedsAreRefused) {
   for (const auto& c : cases) {
     EXPECT_NE(RefusalOf(c.bytes).find(c.refusal), std::string::npos)
         << c.bytes << "\n  gives: " << RefusalOf(c.bytes);
+  }
+}
+
+// A published plain decimal keeps its digits, less the zeros that say nothing: a fraction's
+// trailing zeros and leading zeros, never a whole number's own.
+TEST(TreasuryFeed, PublishedRatesKeepTheirDigits) {
+  const struct {
+    const char* published;
+    const char* text;
+  } cases[] = {
+      {"1000", "1000"},  {"1000.0", "1000"}, {"1520.00", "1520"},  {"1020.50", "1020.5"},
+      {"0.750", "0.75"}, {"007.5", "7.5"},   {"0.0012", "0.0012"}, {"10", "10"},
+      {"913.0", "913"},  {"1e3", "1000"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes =
+        R"({"data":[{"record_date":"2026-09-30","country":"Japan","currency":"Yen",)"
+        R"("country_currency_desc":"Japan-Yen","effective_date":"2026-09-30","exchange_rate":")" +
+        std::string(c.published) + R"("}]})";
+    EXPECT_EQ(TextOf(rates::ReadFeed(bytes), "JPY"), c.text) << c.published;
   }
 }
 

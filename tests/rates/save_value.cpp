@@ -5,7 +5,8 @@
 #include <string>
 
 #include "console/fatal.hpp"
-#include "currency/currency_file.hpp"
+#include "currency/currency_saves.hpp"
+#include "currency_file/currency_file.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

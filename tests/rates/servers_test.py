@@ -249,6 +249,20 @@ class RatesAgainstServers(unittest.TestCase):
             self.assertIn(b"could not be written: the file is read-only", done.stderr)
         finally:
             self.file.chmod(0o644)
+        # A file another user owns: it may be read but not written, which only a user other than
+        # the superuser meets.
+        if os.geteuid() == 0:
+            self.dir.chmod(0o755)
+            self.work.chmod(0o755)
+            nobody = 65534
+            done = subprocess.run(
+                [RATES, "--file", str(self.file), "--dry-run", "--url",
+                 (FIXTURES / "treasury.json").as_uri()],
+                capture_output=True, stdin=subprocess.DEVNULL, timeout=30,
+                preexec_fn=lambda: (os.setgroups([]), os.setgid(nobody), os.setuid(nobody)))
+            self.assertEqual(done.returncode, 1, done.stderr)
+            self.assertIn(b"could not be written: Permission denied", done.stderr)
+            self.assert_untouched()
 
     def test_an_edit_saved_meanwhile_is_kept(self):
         Handler.requested.clear()
@@ -358,6 +372,132 @@ class RatesAgainstServers(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertIn(b"Input past end of file", done.stderr)
         self.assertEqual(self.file.read_bytes(), SHIPPED[:500])
+
+    def test_what_would_hold_it_and_what_it_cannot_split_are_refused_at_once(self):
+        fifo = self.work / f"fifo-{os.getpid()}"
+        if not fifo.exists():
+            os.mkfifo(fifo)
+        feed = (FIXTURES / "treasury.json").as_uri()
+        cases = [
+            ("a FIFO as the saved copy", ["--url", fifo.as_uri()], "is not a regular file"),
+            ("a FIFO as the authorities", ["--url", feed, "--ca-file", str(fifo)],
+             "is not a regular file"),
+        ]
+        stray = b"\r\n" + SHIPPED
+        for what, arguments, reason in cases:
+            with self.subTest(what):
+                started = time.monotonic()
+                done = self.run_rates("--timeout", "2", *arguments, timeout=20)
+                self.assertLess(time.monotonic() - started, 10)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(reason.encode(), done.stderr)
+                self.assertTrue(done.stderr.endswith(b" is unchanged\n"), done.stderr)
+                self.assert_untouched()
+        # An empty line before record 1 moves every field: record 1's name is empty.
+        for dry in ([], ["--dry-run"]):
+            with self.subTest("a stray line", dry=dry):
+                self.file.write_bytes(stray)
+                done = self.run_rates(*dry, "--url", feed)
+                self.assertEqual(done.returncode, 1, done.stdout)
+                self.assertEqual(done.stderr.decode(),
+                                 f"dorvantix-rates: record 1 has no underscore in its name; "
+                                 f"{self.file} is unchanged\n")
+                self.assertEqual(self.file.read_bytes(), stray)
+
+    def test_a_report_that_cannot_be_written_fails(self):
+        feed = (FIXTURES / "treasury.json").as_uri()
+        for dry in (["--dry-run"], []):
+            with self.subTest(dry=dry), open("/dev/full", "w") as full:
+                self.file.write_bytes(SHIPPED)
+                done = subprocess.run([RATES, "--file", str(self.file), *dry, "--url", feed],
+                                      stdout=full, stderr=subprocess.PIPE,
+                                      stdin=subprocess.DEVNULL, timeout=30)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(b"cannot write the report to the standard output", done.stderr)
+
+    def expected_update(self):
+        """The bytes a save of the fixture's rates gives the shipped file."""
+        self.file.write_bytes(SHIPPED)
+        done = self.run_rates("--url", (FIXTURES / "treasury.json").as_uri())
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return self.file.read_bytes()
+
+    def assert_told_truly(self, done, new):
+        """What the run says of the file is true of its bytes."""
+        err, now = done.stderr.decode(), self.file.read_bytes()
+        if done.returncode == 0:
+            self.assertEqual(now, new)
+        elif "cannot write the report" in err:
+            self.assertEqual(now, new, err)
+        elif (err.endswith("keeps its bytes\n") or err.endswith("is unchanged\n") or
+              err.startswith("dorvantix-rates: cannot read ")):
+            self.assertEqual(now, SHIPPED, err)
+        elif err.endswith("holds the new values\n"):
+            self.assertEqual(now, new, err)
+        else:
+            self.assertTrue(err.endswith("may be damaged\n"), err)
+        leftovers = [name for name in os.listdir(self.dir) if name not in ("CURRENCY.DAT", "OTHER.DAT")]
+        self.assertEqual(leftovers, [])
+
+    def test_every_failed_save_says_what_the_file_holds(self):
+        if subprocess.run(["strace", "-qq", "-o", "/dev/null", "true"]).returncode != 0:
+            self.skipTest("strace cannot trace here (Debian: strace)")
+        new = self.expected_update()
+        feed = (FIXTURES / "treasury.json").as_uri()
+        for linked in (False, True):
+            for call in ("pwrite64", "write", "ftruncate", "fsync", "rename", "link",
+                         "openat-file", "openat-folder", "flock", "fchmod"):
+                for error in ("ENOSPC", "EIO"):
+                    for when in ("1", "2", "3+"):
+                        with self.subTest(linked=linked, call=call, error=error, when=when):
+                            self.file.write_bytes(SHIPPED)
+                            other = self.dir / "OTHER.DAT"
+                            if other.exists():
+                                other.unlink()
+                            if linked:
+                                os.link(self.file, other)
+                            only, injected = [], call
+                            if call.startswith("openat-"):
+                                injected = "openat"
+                                only = ["-P", str(self.file if call == "openat-file" else self.dir)]
+                            command = ["strace", "-f", "-qq", "-o", "/dev/null", *only,
+                                       "-e", f"inject={injected}:error={error}:when={when}",
+                                       RATES, "--file", str(self.file), "--url", feed]
+                            # The leak checker cannot run in a traced process.
+                            untraced = dict(os.environ, ASAN_OPTIONS=os.environ.get(
+                                "ASAN_OPTIONS", "") + ":detect_leaks=0")
+                            done = subprocess.run(command, capture_output=True, env=untraced,
+                                                  stdin=subprocess.DEVNULL, timeout=60)
+                            self.assertIn(done.returncode, (0, 1), done.stderr)
+                            self.assert_told_truly(done, new)
+                            if linked:
+                                self.assertTrue(os.path.samefile(self.file, other))
+
+    def test_a_file_size_limit_never_cuts_a_save(self):
+        import resource
+        new = self.expected_update()
+        feed = (FIXTURES / "treasury.json").as_uri()
+        # Every size up to the first changed byte and a little past it, then in steps to the end.
+        first = next(at for at in range(len(new)) if new[at] != SHIPPED[at])
+        sizes = sorted(set(range(0, first + 64)) | set(range(first + 64, len(new), 37)))
+        for linked in (False, True):
+            for size in sizes:
+                with self.subTest(linked=linked, size=size):
+                    self.file.write_bytes(SHIPPED)
+                    other = self.dir / "OTHER.DAT"
+                    if other.exists():
+                        other.unlink()
+                    if linked:
+                        os.link(self.file, other)
+                    done = subprocess.run(
+                        [RATES, "--file", str(self.file), "--url", feed], capture_output=True,
+                        stdin=subprocess.DEVNULL, timeout=30,
+                        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE,
+                                                              (size, resource.RLIM_INFINITY)))
+                    self.assertIn(done.returncode, (0, 1), done.stderr)
+                    if size < len(new) and not linked:
+                        self.assertEqual(done.returncode, 1)
+                    self.assert_told_truly(done, new)
 
     def test_the_command_line(self):
         done = subprocess.run([RATES, "--help"], capture_output=True)

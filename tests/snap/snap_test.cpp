@@ -151,6 +151,15 @@ TEST_F(SnapTest, AScriptThatEndsOnAFatalErrorEndsWithStatus1) {
   EXPECT_EQ(Snap("hx").status, 1);
 }
 
+TEST_F(SnapTest, AStrayLineInTheCurrencyFileEndsTheListAtItsRecord) {
+  // An empty line before record 1: its name is empty, and the editor's list stops there.
+  std::ifstream shipped(DORVANTIX_SHIPPED_CURRENCY_FILE, std::ios::binary);
+  std::ofstream(directory_ / "CURRENCY.DAT", std::ios::binary) << "\r\n" << shipped.rdbuf();
+  const SnapRun run = Snap("h");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "dorvantix-snap: fatal error: Illegal function call in CurrencyList\n");
+}
+
 TEST_F(SnapTest, HelpAndVersionLikeTheOtherPrograms) {
   SnapRun run = Run("--help");
   EXPECT_EQ(run.status, 0);

@@ -29,31 +29,44 @@ winsize SizeOf(const PtySize& size) {
   return out;
 }
 
+std::string NameOf(const std::string& variable) {
+  return variable.substr(0, variable.find('='));
+}
+
 // The program's environment: the test's own, but for what would make it draw for the test's
-// terminal rather than the one played.
-std::vector<std::string> EnvironmentFor(const std::string& type) {
-  std::vector<std::string> variables;
+// terminal rather than the one played, and the variables given.
+
+std::vector<std::string> EnvironmentFor(const std::string& type,
+                                        const std::vector<std::string>& given) {
+  std::vector<std::string> variables = given;
+  const auto is_given = [&given](const std::string& name) {
+    for (const std::string& variable : given) {
+      if (NameOf(variable) == name) return true;
+    }
+    return false;
+  };
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
-    const std::string name = variable.substr(0, variable.find('='));
+    const std::string name = NameOf(variable);
+    if (is_given(name)) continue;
     if (name == "TERM" || name == "LC_ALL" || name == "NO_COLOR" || name == "COLORFGBG" ||
-        name == "XTERM_VERSION") {
+        name == "XTERM_VERSION" || name == "TMUX" || name == "STY") {
       continue;
     }
     variables.push_back(variable);
   }
   variables.push_back("TERM=" + type);
-  variables.push_back("LC_ALL=C.UTF-8");
+  if (!is_given("LC_ALL")) variables.push_back("LC_ALL=C.UTF-8");
   return variables;
 }
 
 }  // namespace
 
 ProgramOnPty::ProgramOnPty(const std::string& type, const std::filesystem::path& directory,
-                           PtySize size) {
+                           PtySize size, const std::vector<std::string>& given) {
   // Everything the child needs is made before the fork: with other threads running, the child
   // may only make calls that are safe after a fork until it executes the program.
-  std::vector<std::string> variables = EnvironmentFor(type);
+  std::vector<std::string> variables = EnvironmentFor(type, given);
   std::vector<char*> environment;
   for (std::string& variable : variables) environment.push_back(variable.data());
   environment.push_back(nullptr);
@@ -95,6 +108,11 @@ void ProgramOnPty::Resize(int rows, int columns) {
   switches_at_send_ = TimesBlocked(pid_);
   const winsize size = SizeOf({rows, columns, 0, 0});
   ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void ProgramOnPty::Signal(int number) {
+  switches_at_send_ = TimesBlocked(pid_);
+  kill(pid_, number);
 }
 
 bool ProgramOnPty::WaitsForAKey() const {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -20,9 +21,11 @@ struct PtySize {
 class ProgramOnPty {
  public:
   // Starts the program in the directory with TERM set to the type, in a UTF-8 locale, without
-  // the variables of the test's own terminal that change what the program draws. Safe to call
-  // from several threads at once.
-  ProgramOnPty(const std::string& type, const std::filesystem::path& directory, PtySize size);
+  // the variables of the test's own terminal that change what the program draws; variables
+  // ("NAME=value") are set in place of those of the same names. Safe to call from several
+  // threads at once.
+  ProgramOnPty(const std::string& type, const std::filesystem::path& directory, PtySize size,
+               const std::vector<std::string>& variables = {});
   ~ProgramOnPty();
   ProgramOnPty(const ProgramOnPty&) = delete;
   ProgramOnPty& operator=(const ProgramOnPty&) = delete;
@@ -33,6 +36,8 @@ class ProgramOnPty {
   // Writes the bytes as typed; a test fails when they cannot all be written.
   void Send(const std::string& bytes);
   void Resize(int rows, int columns);
+  // Sends the program a signal, as a terminal or a user might.
+  void Signal(int number);
   // The program waits for a key, having taken what was sent since it last did.
   bool WaitsForAKey() const;
   // The program's exit status, once it has ended; -1 when a signal ended it.

@@ -36,7 +36,8 @@ for _ in $(seq 200); do
   kill -0 "$xvfb" 2>/dev/null || { cat "$WORK/xvfb.log"; echo "FAIL setup: no Xvfb"; exit 1; }
   sleep 0.05
 done
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+DISPLAY=":$(head -n 1 "$WORK/display")"
+export DISPLAY
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 # group | name | terminal and its options (TERM as the terminal sets it, unless given) | keys |
@@ -95,7 +96,7 @@ steady() {  # a shot that is not blank and has stayed the same, but for the curs
     unchanged=0
   fi
   mv "$WORK/now.pgm" "$WORK/before.pgm"
-  [ $unchanged -ge 5 ] && [ "$(identify -format '%[fx:maxima-minima>0.5]' "$WORK/before.pgm")" = 1 ]
+  [ "$unchanged" -ge 5 ] && [ "$(identify -format '%[fx:maxima-minima>0.5]' "$WORK/before.pgm")" = 1 ]
 }
 same_as_menu() {
   shoot "$WORK/again.pgm" menu-again && "$CHECK" same "$WORK/again.pgm" "$WORK/menu.pgm" "$WORK/size"
@@ -191,7 +192,12 @@ for wanted in "$@"; do
 done
 for entry in "${entries[@]}"; do
   IFS='|' read -r group name command keys check <<<"$entry"
-  group=$(echo $group) name=$(echo $name) keys=$(echo $keys) check=$(echo $check) command=$(echo $command)
+  # The table's columns are padded with blanks: each value without them.
+  read -r group <<<"$group"
+  read -r name <<<"$name"
+  read -r keys <<<"$keys"
+  read -r check <<<"$check"
+  read -r command <<<"$command"
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qxF -e "$name" -e "$group"; then continue; fi
   program=$(for word in $command; do [ "$word" = env ] || [[ $word == *=* ]] || { echo "$word"; break; }; done)
   # A case that cannot run fails: it would show nothing about the terminal it names.

@@ -44,6 +44,15 @@ TEST(FileCheck, KeepsWhatTheProgramLoadsAndRefusesTheRest) {
        "it holds fewer than 162 currencies (Input past end of file): its lines end in LF alone, "
        "where the program reads CR LF"},
       {"a NUL in a name", std::string("Dollar\0", 7) + shipped, "it is not a text file"},
+      {"an empty line first", "\r\n" + shipped, "record 1 has no underscore in its name"},
+      {"a name without an underscore at record 19",
+       [&] {
+         std::string bytes = shipped;
+         std::size_t at = 0;
+         for (int line = 1; line < 19; ++line) at = bytes.find("\r\n", at) + 2;
+         return bytes.replace(at, bytes.find(',', at) - at, "Dollar");
+       }(),
+       "record 19 has no underscore in its name"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(web::RefusalOf(c.bytes), c.refusal) << c.what;

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 
 namespace {
 

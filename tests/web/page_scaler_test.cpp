@@ -38,17 +38,22 @@ TEST(PageScaler, GivesTheWindowsPixels) {
     int height;
   };
   // Enlarged, as the page and the snap picture are; the same size; made smaller, as on a phone;
-  // and one size after another through one scaler.
+  // and one size after another through one scaler, each canvas from both sources in turn, as the
+  // page goes from the text screen to the graphics page and back on a canvas that stays.
   const Size sources[] = {{720, 400}, {640, 400}};
   const Size targets[] = {{1067, 800},  {821, 616}, {720, 400},
                           {1098, 1098}, {366, 275}, {200, 150}};
-  web::PageScaler scaler;
+  std::vector<std::vector<std::uint32_t>> pictures;
   unsigned seed = 1;
-  for (const Size& from : sources) {
-    std::vector<std::uint32_t> picture = TextLikePicture(from.width, from.height, seed++);
-    const window::PixelRows source{reinterpret_cast<std::uint8_t*>(picture.data()), from.width,
-                                   from.height, static_cast<std::size_t>(from.width) * 4};
-    for (const Size& to : targets) {
+  for (const Size& from : sources)
+    pictures.push_back(TextLikePicture(from.width, from.height, seed++));
+  web::PageScaler scaler;
+  for (const Size& to : targets) {
+    for (int turn = 0; turn < 3; ++turn) {
+      const Size& from = sources[turn % 2];
+      std::vector<std::uint32_t>& picture = pictures[static_cast<std::size_t>(turn % 2)];
+      const window::PixelRows source{reinterpret_cast<std::uint8_t*>(picture.data()), from.width,
+                                     from.height, static_cast<std::size_t>(from.width) * 4};
       std::vector<std::uint32_t> expected(static_cast<std::size_t>(to.width) * to.height, 7);
       std::vector<std::uint32_t> shown = expected;
       const auto rows = [&](std::vector<std::uint32_t>& pixels) {

@@ -118,22 +118,70 @@ TEST_F(SettingsFileTest, ALinkIsReadAndWrittenThroughToItsTargetWhichKeepsItsMod
   EXPECT_EQ(status.st_mode & 07777, 0600U);
 }
 
-TEST_F(SettingsFileTest, ALinkPlantedAtTheTemporaryNameIsPassedOver) {
+// A new window.conf is made as any new file of the user's, with the mode the umask leaves; one
+// already there keeps its own mode, whatever the umask.
+TEST_F(SettingsFileTest, ANewFileTakesTheUmasksModeAndAnOldOneKeepsItsOwn) {
+  const struct {
+    mode_t umask;
+    mode_t new_mode;
+  } cases[] = {{022, 0644}, {002, 0664}, {027, 0640}, {077, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask);
+    fs::remove(file_);
+    const mode_t saved = umask(c.umask);
+    const bool made = window::WriteSettings(file_.string(), chosen_).Saved();
+    umask(saved);
+    ASSERT_TRUE(made);
+    struct stat status {};
+    ASSERT_EQ(stat(file_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.new_mode);
+    ASSERT_EQ(chmod(file_.c_str(), 0604), 0);
+    const mode_t saved_again = umask(c.umask);
+    const bool written = window::WriteSettings(file_.string(), WindowSettings{}).Saved();
+    umask(saved_again);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(stat(file_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604U);
+    EXPECT_EQ(window::ReadSettings(file_.string()), WindowSettings{});
+  }
+}
+
+TEST_F(SettingsFileTest, ALinkPlantedAtATemporaryNameIsPassedOver) {
   const fs::path victim = top_ / "dotfiles" / "victim";
   { std::ofstream(victim) << "kept"; }
-  const fs::path planted = top_ / "dorvantix" / ".window.conf.planted";
-  fs::create_symlink(victim, planted);
-  // The predictable name the program once used.
-  fs::create_symlink(victim, top_ / "dorvantix" / ("window.conf.new-" + std::to_string(getpid())));
-  std::vector<std::string> names = {"planted", "fresh"};
-  std::size_t next = 0;
-  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_, [&] { return names.at(next++); }));
-  EXPECT_EQ(next, 2U);
+  // Links at names of the temporaries' shape, and at the predictable name the program once used.
+  const std::string prefix = ".window.conf.dorvantix-save-" + std::to_string(getpid()) + "-";
+  std::vector<fs::path> planted = {
+      top_ / "dorvantix" / (prefix + "planted"), top_ / "dorvantix" / ".window.conf.planted",
+      top_ / "dorvantix" / ("window.conf.new-" + std::to_string(getpid()))};
+  for (const fs::path& link : planted) fs::create_symlink(victim, link);
+  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_));
   EXPECT_EQ(ReadText(victim), "kept");
-  EXPECT_TRUE(fs::is_symlink(planted));
-  EXPECT_FALSE(fs::exists(top_ / "dorvantix" / ".window.conf.fresh"));
+  for (const fs::path& link : planted) EXPECT_TRUE(fs::is_symlink(link)) << link;
+  EXPECT_EQ(Count(top_ / "dorvantix"), planted.size() + 1);
   EXPECT_EQ(window::ReadSettings(file_.string()), chosen_);
   EXPECT_FALSE(fs::is_symlink(file_));
+}
+
+TEST_F(SettingsFileTest, AHardLinkStaysSharedAndAFileNobodyMayWriteIsLeftAlone) {
+  { std::ofstream(file_) << "aspect=4:3\n"; }
+  const fs::path other = top_ / "dotfiles" / "window.conf";
+  fs::create_hard_link(file_, other);
+  ASSERT_TRUE(window::WriteSettings(file_.string(), chosen_));
+  EXPECT_TRUE(fs::equivalent(file_, other));
+  EXPECT_EQ(window::ReadSettings(other.string()), chosen_);
+  fs::remove(other);
+  ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
+  const std::string before = ReadText(file_);
+  const files::SaveOutcome refused = window::WriteSettings(file_.string(), WindowSettings{});
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(window::SettingsNotSaved("window.conf", refused),
+            "the window's settings are not saved in window.conf: Permission denied; it keeps its "
+            "bytes");
+  EXPECT_EQ(ReadText(file_), before);
+  struct stat status {};
+  ASSERT_EQ(stat(file_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444U);
 }
 
 TEST(SettingsTest, PathFollowsXdgConfigHomeThenHome) {

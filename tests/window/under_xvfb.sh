@@ -24,7 +24,8 @@ for _ in $(seq 400); do
   fi
   sleep 0.05
 done
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+DISPLAY=":$(head -n 1 "$scratch/display")"
+export DISPLAY
 if [ -n "${WINDOW_MANAGER:-}" ]; then
   HOME="$scratch" XDG_CONFIG_HOME="$scratch" "$WINDOW_MANAGER" >"$scratch/manager.log" 2>&1 &
   manager=$!

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "currency/currency_path.hpp"
+#include "currency_file/currency_path.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,7 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
+#include "files/saved_file.hpp"
 
 // Set by the build from the install layout; these are GNU's defaults.
 #ifndef DORVANTIX_DATA_DIR
@@ -81,41 +82,13 @@ bool ReadRegularFile(const fs::path& file, std::string& bytes) {
   return read_all;
 }
 
-bool WriteAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // The copy is written beside its place and linked there only when complete, so that a run that
 // fails half-way, or a second run at the same moment, never leaves a partial file by that name.
 bool MakeCopy(const fs::path& from, const fs::path& to) {
   std::string bytes;
   if (!ReadRegularFile(from, bytes) || !MakeDirectories(to.parent_path())) return false;
-  std::string temporary = to.parent_path().string();
-  temporary += "/.";
-  temporary += to.filename().string();
-  temporary += ".XXXXXX";
-  const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool made = ::fchmod(descriptor, 0666 & ~mask) == 0 && WriteAll(descriptor, bytes) &&
-              ::fsync(descriptor) == 0;
-  made = ::close(descriptor) == 0 && made;
-  if (made) {
-    // A file system without hard links takes the rename instead.
-    made = ::link(temporary.c_str(), to.c_str()) == 0 || errno == EEXIST ||
-           ::rename(temporary.c_str(), to.c_str()) == 0;
-  }
-  ::unlink(temporary.c_str());
-  return made;
+  // A copy that another run made meanwhile is as good as this one.
+  return files::CreateWhole(to, bytes, files::ModeFromUmask()).outcome.Saved();
 }
 
 struct RunsFile {

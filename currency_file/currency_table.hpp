@@ -43,8 +43,16 @@ console::Text CountryPart(std::string_view name);
 // The file's bytes read by the reading rules, 324 fields in all; a file that ends before the
 // last field begins is fatal ("Input past end of file").
 CurrencyTable ReadCurrencyTable(std::string_view bytes);
-// The bytes a save writes: each record's name, a comma, its value and CR LF, nothing else.
+// The bytes a save writes: each record's name, a comma, its value and CR LF, nothing else. A
+// text that holds a comma, a CR or an LF (it was quoted in the file it was read from) is written
+// in double quotes, so that it reads back whole and no later field moves.
 std::string WrittenForm(const CurrencyTable& table);
+
+// Every list splits a name text at its first underscore; a name without one (an empty one too,
+// as an empty line in the file reads) cannot be split, and the screens end the program when
+// they reach it. The number of the first such record, or 0 when every name has one.
+bool NameHasUnderscore(std::string_view name);
+int FirstRecordWithoutUnderscore(const CurrencyTable& table);
 
 // What a load reads at most: 162 records of two 255-character texts, the longest the PC's texts
 // could be, take 83,106 bytes; the bound leaves room for blanks, quotes and whatever follows. A

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "currency/currency_codes.hpp"
+#include "currency_file/currency_codes.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 
 #include <cstddef>
 #include <string>
@@ -68,9 +68,20 @@ bool ReadField(std::string_view bytes, std::size_t& at, console::Text& field) {
 
 std::size_t IndexOf(int number) {
   if (number < 1 || number > kCurrencyCount) {
-    console::FatalError(message::SubscriptOutOfRange, "CurrencyTable");
+    throw console::Fatal(message::SubscriptOutOfRange, "CurrencyTable");
   }
   return static_cast<std::size_t>(number - 1);
+}
+
+void AppendWrittenField(std::string& bytes, std::string_view field) {
+  // Unquoted, a comma, a CR or an LF would end the field or vanish when it is read back, and
+  // every later field would move; in quotes they belong to it. A text read from a file holds
+  // them only when it was quoted there, and then it holds no double quote.
+  const bool quoted = field.find_first_of(",\r\n") != std::string_view::npos &&
+                      field.find('"') == std::string_view::npos;
+  if (quoted) bytes += '"';
+  bytes += field;
+  if (quoted) bytes += '"';
 }
 
 }  // namespace
@@ -101,19 +112,30 @@ CurrencyTable ReadCurrencyTable(std::string_view bytes) {
   for (int number = 1; number <= kCurrencyCount; ++number) {
     CurrencyRecord& record = table.Record(number);
     if (!ReadField(bytes, at, record.name) || !ReadField(bytes, at, record.value)) {
-      console::FatalError(message::InputPastEndOfFile, kLoadPlace);
+      throw console::Fatal(message::InputPastEndOfFile, kLoadPlace);
     }
   }
   return table;
+}
+
+bool NameHasUnderscore(std::string_view name) {
+  return name.find('_') != std::string_view::npos;
+}
+
+int FirstRecordWithoutUnderscore(const CurrencyTable& table) {
+  for (int number = 1; number <= kCurrencyCount; ++number) {
+    if (!NameHasUnderscore(table.Record(number).name)) return number;
+  }
+  return 0;
 }
 
 std::string WrittenForm(const CurrencyTable& table) {
   std::string bytes;
   for (int number = 1; number <= kCurrencyCount; ++number) {
     const CurrencyRecord& record = table.Record(number);
-    bytes += record.name;
+    AppendWrittenField(bytes, record.name);
     bytes += ',';
-    bytes += record.value;
+    AppendWrittenField(bytes, record.value);
     bytes += "\r\n";
   }
   return bytes;
@@ -131,7 +153,7 @@ CurrencyTable TableOfFileBytes(std::string_view bytes) {
     // The last field must end before the bound, not at it, or it may go on after it.
     if (number == kCurrencyCount && at < bytes.size()) return table;
   }
-  console::FatalError(message::OutOfStringSpace, kLoadPlace);
+  throw console::Fatal(message::OutOfStringSpace, kLoadPlace);
 }
 
 }  // namespace currency

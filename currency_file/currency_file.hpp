@@ -8,20 +8,21 @@
 #include <filesystem>
 #include <functional>
 
-#include "currency/currency_path.hpp"
-#include "currency/currency_table.hpp"
+#include <string_view>
 
-namespace console {
-class Screen;
-}
+#include "currency_file/currency_path.hpp"
+#include "currency_file/currency_table.hpp"
+#include "files/saved_file.hpp"
 
 namespace currency {
 
-// How a file operation lets time pass while another program holds CURRENCY.DAT locked. The
-// screens rest on the console, where a signal or a closed terminal still ends the run; without
+// How a file operation lets time pass while another program holds CURRENCY.DAT locked (the
+// screens rest on the console, where a signal or a closed terminal still ends the run); without
 // one the thread sleeps.
 using Rest = std::function<void(std::chrono::milliseconds)>;
-Rest RestOn(console::Screen& screen);
+
+// The run-time error a failing system call stands for ("Disk full" for ENOSPC).
+std::string_view FileErrorMessage(int error);
 
 // How long a load or a save waits for another program to let go of the file before it is fatal
 // ("Permission denied"); a save of another copy of this program holds it a few milliseconds.
@@ -52,24 +53,28 @@ CurrencyTable LoadCurrencyTable(CurrencyFile file);
 CurrencyTable LoadCurrencyTable(const std::filesystem::path& file = CurrencyFilePath(),
                                 const Rest& rest = {});
 
+// What a save ends with: 0 or the system's error, and what CURRENCY.DAT holds then.
+using files::Holds;
+using files::SaveOutcome;
+
 // Saves the record numbered changed: under the file's lock it is written into the file as it
 // stands then, so that a value another copy of the program saved meanwhile stays. A file that is
-// gone is written whole from the table. A read-only file is refused. A failure leaves the file
-// with its old bytes, or with the new ones complete where the old cannot be put back, and once
-// the save has begun to write, the fatal error's place says which ("SaveCurrencyTable;
-// CURRENCY.DAT is as it was").
-void SaveCurrencyTable(const CurrencyTable& table, int changed,
-                       const std::filesystem::path& file = CurrencyFilePath(),
-                       const Rest& rest = {});
+// gone is written whole from the table. A failure before the save has begun to change anything
+// (the file cannot be opened or locked, is read-only, or no longer reads as a table) is raised as
+// a load's failures are, as a fatal error at "SaveCurrencyTable"; once it has begun, the outcome
+// says what the file holds: its old bytes, or the new ones complete where the old cannot be put
+// back, or, where neither can be made sure of, that it may be damaged.
+[[nodiscard]] SaveOutcome SaveCurrencyRecord(const CurrencyTable& table, int changed,
+                                             const std::filesystem::path& file = CurrencyFilePath(),
+                                             const Rest& rest = {});
 
 // The save of several values at once, under the same lock and by the same ways as
-// SaveCurrencyTable: change is given the file's records as they stand under the lock, so that it
+// SaveCurrencyRecord: change is given the file's records as they stand under the lock, so that it
 // can keep what another copy of the program saved meanwhile, and only what it changes is written.
 // A file that is gone is written whole from table, given to change first. An exception from
 // change leaves the file untouched; so does a change that leaves its bytes as they are.
-void SaveCurrencyChanges(const CurrencyTable& table,
-                         const std::function<void(CurrencyTable& current)>& change,
-                         const std::filesystem::path& file = CurrencyFilePath(),
-                         const Rest& rest = {});
+[[nodiscard]] SaveOutcome SaveCurrencyChanges(
+    const CurrencyTable& table, const std::function<void(CurrencyTable& current)>& change,
+    const std::filesystem::path& file = CurrencyFilePath(), const Rest& rest = {});
 
 }  // namespace currency

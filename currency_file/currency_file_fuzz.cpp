@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/fatal.hpp"
-#include "currency/currency_table.hpp"
+#include "currency_file/currency_table.hpp"
 
 namespace {
 
