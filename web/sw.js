@@ -5,9 +5,10 @@
 // a new build is taken in on the next visit and the copy of the one before it is dropped.
 //
 // Nothing is downloaded twice: the first visit's files are taken from the browser's own cache,
-// where that visit left them. Then the code's files, whose names change with every build, come
-// from the kept copy; the page and the rest are asked of the server first every time (an
-// unchanged file costs a short answer), the kept copy answering only when it cannot be reached.
+// where that visit left them. Then the code's files, whose names change with every build, the
+// icons and the manifest come from the kept copy; the page is asked of the server first every
+// time (an unchanged page costs a short answer), the kept copy answering only when it cannot be
+// reached.
 "use strict";
 const BUILD = "@BUILD@";
 const KEPT = "dorvantix-" + BUILD;
@@ -32,13 +33,17 @@ function pageAddress(first) {
 self.addEventListener("install", event => {
   // A first install takes the first visit's files from the browser's cache, however old it
   // deems them; a new build's asks the server whether the page and the rest changed. The code's
-  // files never change under their names.
+  // files never change under their names. The rest (the icons, the manifest) is kept at the first
+  // install only as far as the browser has it already, and else when the page next asks for it.
   const first = !self.registration.active;
   const fresh = first ? "force-cache" : "no-cache";
+  const rest = first ? { cache: "only-if-cached", mode: "same-origin" } : { cache: "no-cache" };
   event.waitUntil(Promise.all([caches.open(KEPT), pageAddress(first)]).then(([cache, page]) =>
     Promise.all([
       ...CODE.map(file => cache.add(new Request(file, { cache: "force-cache" }))),
-      ...REST.map(file => cache.add(new Request(file, { cache: fresh }))),
+      ...REST.map(file => fetch(new Request(file, rest))
+        .then(response => response.ok && cache.put(new URL(file, scope).href, response))
+        .catch(() => {})),
       fetch(new Request(page, { cache: fresh })).then(response => {
         if (!response.ok) throw new Error(page + ": " + response.status);
         return cache.put(new URL(PAGE, scope).href, response);
@@ -55,7 +60,9 @@ self.addEventListener("activate", event => {
 });
 
 
-const isCode = url => CODE.some(file => new URL(file, scope).href === url.href);
+// The code's files, the icons and the manifest come from the kept copy; a new build's worker
+// keeps them anew.
+const isKept = url => [...CODE, ...REST].some(file => new URL(file, scope).href === url.href);
 
 self.addEventListener("fetch", event => {
   const request = event.request;
@@ -64,7 +71,7 @@ self.addEventListener("fetch", event => {
   // The page by any of its names: the folder's own address as well as index.html.
   const page = request.mode === "navigate" || url.pathname === scope.pathname;
   const key = page ? new URL(PAGE, scope).href : request;
-  if (isCode(url)) {
+  if (isKept(url)) {
     event.respondWith(caches.open(KEPT).then(cache => cache.match(key).then(kept => kept ||
       fetch(request).then(response => {
         if (response.ok) cache.put(key, response.clone());
@@ -72,7 +79,14 @@ self.addEventListener("fetch", event => {
       }))));
     return;
   }
-  event.respondWith(fetch(request, { cache: "no-cache" }).catch(() => caches.open(KEPT)
+  // What the server answers is kept, for the next visit without it.
+  event.respondWith(fetch(request, { cache: "no-cache" }).then(response => {
+    if (response.ok) {
+      const copy = response.clone();
+      event.waitUntil(caches.open(KEPT).then(cache => cache.put(key, copy)));
+    }
+    return response;
+  }, () => caches.open(KEPT)
     .then(cache => cache.match(key, { ignoreSearch: true }))
     .then(kept => kept || Response.error())));
 });
