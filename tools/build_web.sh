@@ -38,6 +38,8 @@ cp "$top/web/manifest.webmanifest" "$out/"
 for size in 192 512; do
   cp "$out/icons/${size}x$size/apps/dorvantix.png" "$out/dorvantix-$size.png"
 done
+python3 "$top/tools/make_maskable_icon.py" "$out/icons/512x512/apps/dorvantix.png" \
+  "$out/dorvantix-maskable-512.png"
 # The page as served: comments and the blanks it does not need left out.
 python3 "$top/tools/compact_html.py" "$top/web/index.html" "$out/index.html"
 sed -i "s/dorvantix\.wasm/dorvantix.$code.wasm/g; s/dorvantix\.js/dorvantix.$code.js/g" \
@@ -45,7 +47,8 @@ sed -i "s/dorvantix\.wasm/dorvantix.$code.wasm/g; s/dorvantix\.js/dorvantix.$cod
 # The build's mark, in the page and its worker: any change to what the worker keeps makes a new
 # one.
 build=$(cd "$out" && cat index.html "dorvantix.$code.js" "dorvantix.$code.wasm" \
-  manifest.webmanifest dorvantix-192.png dorvantix-512.png | sha256sum | cut -c1-16)
+  manifest.webmanifest dorvantix-192.png dorvantix-512.png dorvantix-maskable-512.png |
+  sha256sum | cut -c1-16)
 sed -i "s/@BUILD@/$build/" "$out/index.html"
 sed "s/@BUILD@/$build/; s/@CODE_JS@/dorvantix.$code.js/; s/@CODE_WASM@/dorvantix.$code.wasm/" \
   "$top/web/sw.js" >"$out/sw.js"

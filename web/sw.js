@@ -14,7 +14,8 @@ const BUILD = "@BUILD@";
 const KEPT = "dorvantix-" + BUILD;
 const PAGE = "index.html";
 const CODE = ["@CODE_JS@", "@CODE_WASM@"];
-const REST = ["manifest.webmanifest", "dorvantix-192.png", "dorvantix-512.png"];
+const REST = ["manifest.webmanifest", "dorvantix-192.png", "dorvantix-512.png",
+              "dorvantix-maskable-512.png"];
 
 const scope = new URL(self.registration.scope);
 
