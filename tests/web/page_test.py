@@ -240,6 +240,8 @@ class PageTest(unittest.TestCase):
 
         key("i", CONVERSIONS_MENU,
             lambda t: CONVERSIONS_MENU in t and "Exit" not in t)
+        # A key the menu refuses changes nothing but sounds the beep: that is said.
+        key("x", CONVERSIONS_MENU, lambda t: t == "beep")
         key("1", "Inches", lambda t: "Inches" in t and t.endswith("\nInches"))
         # The picker's moves change only the highlight: its item is named, nothing else.
         key(Keys.ARROW_RIGHT, "Inches", lambda t: t == "Feet")
