@@ -73,8 +73,9 @@ self.addEventListener("fetch", event => {
   const page = request.mode === "navigate" || url.pathname === scope.pathname;
   const key = page ? new URL(PAGE, scope).href : request;
   if (isKept(url)) {
+    // Not kept yet (an icon the first install did not find): the browser's cache may have it.
     event.respondWith(caches.open(KEPT).then(cache => cache.match(key).then(kept => kept ||
-      fetch(request).then(response => {
+      fetch(new Request(request.url, { cache: "force-cache" })).then(response => {
         if (response.ok) cache.put(key, response.clone());
         return response;
       }))));
