@@ -76,6 +76,17 @@ window.addEventListener('keydown', () => {
 """
 
 
+def served_file(folder, name):
+    """The file of the page as built: the code's files carry the build's hash in their names
+    (dorvantix.CODE.js)."""
+    stem, dot, kind = name.rpartition(".")
+    if stem == "dorvantix":
+        for served in sorted(os.listdir(folder)):
+            if served.startswith("dorvantix.") and served.endswith(dot + kind):
+                return os.path.join(folder, served)
+    return os.path.join(folder, name)
+
+
 def figure(name, value, aim=""):
     print("%-44s %s%s" % (name, value, ("   aim: " + aim) if aim else ""))
 
@@ -162,7 +173,7 @@ def main():
 
     total, before = 0, sum(BYTES_BEFORE.values())
     for name in ("index.html", "dorvantix.js", "dorvantix.wasm"):
-        size = os.path.getsize(os.path.join(args.folder, name))
+        size = os.path.getsize(served_file(args.folder, name))
         total += size
         figure(name, "%d bytes" % size, "<= %d %s" % (
             BYTES_BEFORE[name], "met" if size <= BYTES_BEFORE[name] else "MISSED"))

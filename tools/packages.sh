@@ -30,5 +30,5 @@ PACKAGE_PACKAGES=(dpkg-dev debhelper fakeroot git)
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db file python3 diffoscope-minimal
   autopkgtest tmux xvfb xauth xdotool x11-utils)
 # The web page: emscripten builds it, a headless chromium driven by Selenium tests it.
-WEB_PACKAGES=(emscripten python3)
-WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+WEB_PACKAGES=(emscripten python3 brotli)
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium webkit2gtk-driver xvfb)

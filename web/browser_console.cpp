@@ -15,6 +15,7 @@
 #include "web/blink_picture.hpp"
 #include "web/browser_keys.hpp"
 #include "web/file_check.hpp"
+#include "web/file_merge.hpp"
 #include "web/page_scaler.hpp"
 
 // The page's side of the console: Module.page in index.html.
@@ -26,9 +27,11 @@ EM_JS(void, PageShowPicture, (const std::uint8_t* rgba, int width, int height, i
 EM_JS(void, PageShowCursor, (const char* png, int size, int x, int y, int w, int h), {
   Module.page.showCursor(HEAPU8, png, size, x, y, w, h);
 });
-EM_JS(void, PageShowText, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
-EM_JS(void, PageSound, (double frequency_hz, double seconds), {
-  Module.page.sound(frequency_hz, seconds);
+EM_JS(void, PageShowText, (const char* utf8, int row, int column, const char* highlighted), {
+  Module.page.showText(UTF8ToString(utf8), row, column, UTF8ToString(highlighted));
+});
+EM_JS(void, PageSound, (double frequency_hz, double seconds, int beep), {
+  Module.page.sound(frequency_hz, seconds, !!beep);
 });
 EM_JS(void, PageEnded, (int status, const char* message), {
   Module.page.ended(status, UTF8ToString(message));
@@ -112,16 +115,21 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     }
     ShowBlink();
     std::string text = console::FrameText(frame_);
-    if (text != text_) {
+    std::string highlighted = HighlightedText();
+    if (text != text_ || highlighted != highlighted_ || frame_.cursor_row != text_row_ ||
+        frame_.cursor_column != text_column_) {
       text_ = std::move(text);
-      PageShowText(text_.c_str());
+      highlighted_ = std::move(highlighted);
+      text_row_ = frame_.cursor_row;
+      text_column_ = frame_.cursor_column;
+      PageShowText(text_.c_str(), text_row_, text_column_, highlighted_.c_str());
     }
   }
 
-  void Beep() override { PageSound(kBeepHz, kBeepSeconds); }
+  void Beep() override { PageSound(kBeepHz, kBeepSeconds, 1); }
 
   void Tone(double frequency_hz, double ticks) override {
-    PageSound(frequency_hz, ticks / kTicksPerSecond);
+    PageSound(frequency_hz, ticks / kTicksPerSecond, 0);
   }
 
   // A key the page took as one of the PC's.
@@ -238,6 +246,41 @@ class PageConsole : public console::KeySource, public console::Presenter, public
                     part.height);
   }
 
+  // The text of the cells shown in the highlight's colours (the item a picker has chosen), each
+  // row's run without its blanks, runs parted by a blank; empty where there are none.
+  std::string HighlightedText() const {
+    std::string text;
+    if (frame_.mode != console::DisplayMode::TextScreen) return text;
+    console::Frame run;
+    for (int row = 1; row <= console::kRows; ++row) {
+      for (int column = 1; column <= console::kColumns; ++column) {
+        const console::Cell& cell = frame_.at(row, column);
+        if (cell.foreground != console::kHighlightForeground ||
+            cell.background != console::kHighlightBackground) {
+          continue;
+        }
+        int end = column;
+        while (end <= console::kColumns && frame_.at(row, end).foreground == cell.foreground &&
+               frame_.at(row, end).background == cell.background) {
+          ++end;
+        }
+        // The run read as a row of its own, by the frame's own text.
+        run.cells.fill(console::Cell{});
+        for (int at = column; at < end; ++at)
+          run.cells[console::CellIndex(1, at)] = frame_.at(row, at);
+        std::string part = console::FrameText(run);
+        const std::size_t first = part.find_first_not_of(" \n");
+        const std::size_t last = part.find_last_not_of(" \n");
+        if (first != std::string::npos) {
+          if (!text.empty()) text += ' ';
+          text += part.substr(first, last - first + 1);
+        }
+        column = end - 1;
+      }
+    }
+    return text;
+  }
+
   console::KeyText TakeKey() {
     if (keys_.empty()) return {};
     console::KeyText key = std::move(keys_.front());
@@ -255,6 +298,9 @@ class PageConsole : public console::KeySource, public console::Presenter, public
   std::vector<std::uint32_t> shown_;
   PageScaler scaler_;
   std::string text_;
+  std::string highlighted_;
+  int text_row_ = 0;
+  int text_column_ = 0;
   std::deque<console::KeyText> keys_;
 };
 
@@ -290,6 +336,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dorvantix_check_file(const char* byt
   static std::string refusal;
   refusal = web::RefusalOf({bytes, static_cast<std::size_t>(size)}).value_or("");
   return refusal.c_str();
+}
+
+namespace {
+std::string g_merged;
+}  // namespace
+
+// Called by the page with three forms of CURRENCY.DAT for a save (web/file_merge.hpp), each
+// copied into the program's memory: the bytes to keep, their size at dorvantix_merged_size().
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dorvantix_merge_save(const char* base, int base_size,
+                                                                 const char* mine, int mine_size,
+                                                                 const char* kept, int kept_size) {
+  g_merged = web::MergedSave({base, static_cast<std::size_t>(base_size)},
+                             {mine, static_cast<std::size_t>(mine_size)},
+                             {kept, static_cast<std::size_t>(kept_size)});
+  return g_merged.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int dorvantix_merged_size() {
+  return static_cast<int>(g_merged.size());
 }
 
 // Called by the page when the room for the picture changes (screen pixels).

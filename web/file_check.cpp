@@ -23,7 +23,13 @@ std::optional<std::string> RefusalOf(std::string_view bytes) {
     table = currency::ReadCurrencyTable(bytes);
   } catch (const console::Fatal& error) {
     static_assert(currency::kCurrencyCount == 162);
-    return "it holds fewer than 162 currencies (" + error.Message() + ")";
+    std::string refusal = "it holds fewer than 162 currencies (" + error.Message() + ")";
+    // Lines ended by a line feed alone read as fewer records than lines: that is the cause.
+    if (bytes.find('\r') == std::string_view::npos &&
+        std::count(bytes.begin(), bytes.end(), '\n') >= currency::kCurrencyCount - 1) {
+      refusal += ": its lines end in LF alone, where the program reads CR LF";
+    }
+    return refusal;
   }
   // The lists would end the program at such a record, and a save would keep it.
   if (const int number = currency::FirstRecordWithoutUnderscore(table); number != 0) {

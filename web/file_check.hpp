@@ -13,8 +13,9 @@ namespace web {
 // Why the file is refused, as the end of a sentence ("it is not a text file"), or nothing when
 // it is kept: larger than the most a load reads, bytes that no text holds (NUL and the control
 // characters other than tab, line feed, carriage return and the end-of-file mark), fewer
-// records than the table's, or a record whose name has no underscore (an empty line moves every
-// later field and gives one such a name).
+// records than the table's (saying so where its lines end in a line feed alone), or a record
+// whose name has no underscore (an empty line moves every later field and gives one such a
+// name).
 std::optional<std::string> RefusalOf(std::string_view bytes);
 
 }  // namespace web

@@ -15,6 +15,11 @@ std::string Shipped() {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::string LineFeedsOnly(std::string bytes) {
+  std::erase(bytes, '\r');
+  return bytes;
+}
+
 TEST(FileCheck, KeepsWhatTheProgramLoadsAndRefusesTheRest) {
   const std::string shipped = Shipped();
   ASSERT_GT(shipped.size(), 1000u);
@@ -35,6 +40,9 @@ TEST(FileCheck, KeepsWhatTheProgramLoadsAndRefusesTheRest) {
       {"161 records", shipped.substr(0, shipped.rfind("\r\n", shipped.size() - 3) + 2),
        "it holds fewer than 162 currencies (Input past end of file)"},
       {"a picture", png, "it is not a text file"},
+      {"lines ended by LF alone", LineFeedsOnly(shipped),
+       "it holds fewer than 162 currencies (Input past end of file): its lines end in LF alone, "
+       "where the program reads CR LF"},
       {"a NUL in a name", std::string("Dollar\0", 7) + shipped, "it is not a text file"},
       {"an empty line first", "\r\n" + shipped, "record 1 has no underscore in its name"},
       {"a name without an underscore at record 19",

@@ -6,13 +6,16 @@ Shared by the page's browser test and its benchmark. Only the loopback interface
 import base64
 import contextlib
 import functools
+import glob
 import http.server
 import os
 import shutil
 import struct
+import subprocess
 import tempfile
 import threading
 import time
+import warnings
 import zlib
 
 from selenium import webdriver
@@ -39,11 +42,22 @@ def serve(folder):
         server.server_close()
 
 
+class CountingHandler(QuietHandler):
+    """Notes the path and the answer's status of every request in its server's list."""
+
+    def send_response(self, code, message=None):
+        self.server.requests.append((self.path, code))
+        super().send_response(code, message)
+
+
 @contextlib.contextmanager
-def serving(folder):
-    """Serves folder as serve() does; yields the address and a function that stops the server."""
-    handler = functools.partial(QuietHandler, directory=folder)
+def serving(folder, requests=None):
+    """Serves folder as serve() does; yields the address and a function that stops the server.
+    With requests, a list, each request's path and status are added to it."""
+    handler = functools.partial(CountingHandler if requests is not None else QuietHandler,
+                                directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.requests = requests
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     stopped = []
@@ -86,6 +100,49 @@ def chromium(width=1024, height=900, phone=False):
         yield driver
     finally:
         driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def webkit():
+    """WebKitGTK's MiniBrowser through WebKitWebDriver, with a fresh profile, on an X server of
+    its own (Xvfb)."""
+    from selenium.webdriver.webkitgtk.options import Options
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1000x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        display = f.readline().strip()
+    profile = tempfile.mkdtemp(prefix="dorvantix-webkit-")
+    old_display, old_home = os.environ.get("DISPLAY"), os.environ.get("XDG_DATA_HOME")
+    os.environ["DISPLAY"] = ":" + display
+    os.environ["XDG_DATA_HOME"] = profile
+    os.environ["XDG_CACHE_HOME"] = profile
+    try:
+        options = Options()
+        options.binary_location = glob.glob(
+            "/usr/lib/*/webkit2gtk-4.*/MiniBrowser")[0]
+        options.add_argument("--automation")
+        with warnings.catch_warnings():
+            # Selenium's own capabilities for WebKitGTK, in a form it calls old.
+            warnings.simplefilter("ignore", DeprecationWarning)
+            driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                         options=options, service_log_path=os.devnull)
+        try:
+            yield driver
+        finally:
+            driver.quit()
+    finally:
+        for name, value in (("DISPLAY", old_display), ("XDG_DATA_HOME", old_home)):
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        os.environ.pop("XDG_CACHE_HOME", None)
+        xvfb.terminate()
+        xvfb.wait()
         shutil.rmtree(profile, ignore_errors=True)
 
 
