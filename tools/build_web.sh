@@ -29,7 +29,8 @@ glyph_list=$(IFS=';'; echo "${glyphs[*]}")
 emcmake cmake -S "$top/web" -B "$out/page" -DDORVANTIX_GLYPH_SOURCES="$glyph_list" \
   >"$out/configure.log" 2>&1 || { cat "$out/configure.log" >&2; exit 1; }
 cmake --build "$out/page" -j"$jobs" >/dev/null
-rm -f "$out"/dorvantix.*.js "$out"/dorvantix.*.wasm "$out"/*.gz "$out"/*.br
+# The code files of any build before, hashed or not, go.
+rm -f "$out"/dorvantix*.js "$out"/dorvantix*.wasm "$out"/*.gz "$out"/*.br
 # The code's files are named by their build, so that a browser's cache never mixes two builds.
 code=$(cat "$out/page/dorvantix.js" "$out/page/dorvantix.wasm" | sha256sum | cut -c1-12)
 cp "$out/page/dorvantix.js" "$out/dorvantix.$code.js"

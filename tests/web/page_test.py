@@ -606,8 +606,10 @@ class OfflineTest(unittest.TestCase):
                 pd.wait_for_text(driver, MAIN_MENU, "the main menu")
                 self.wait_for_kept(driver)
                 # The first visit fetched each file once: the browser kept what the page had
-                # fetched, fetching only what the page had not.
-                paths = [path for path, _ in requests]
+                # fetched, fetching only what the page had not. The browser's own check that a
+                # file it holds is still current (a 304, no bytes: the favicon's, at times) is no
+                # second fetch.
+                paths = [path for path, status in requests if status != 304]
                 self.assertEqual(sorted(paths), sorted(set(paths)), requests)
                 code = [name for name in os.listdir(folder) if name.endswith(".wasm")]
                 self.assertIn("/" + code[0], paths)
