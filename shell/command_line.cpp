@@ -130,7 +130,8 @@ std::string HelpText(const Edition& edition) {
   std::string users = Printable(currency::UsersCurrencyFile().string());
   if (users.empty()) users = "(no home directory is known)";
   std::string text;
-  text.append("Usage: ").append(edition.program).append(" [--help | --version]\n\n");
+  text.append("Usage: ").append(edition.program).append(" ").append(edition.usage);
+  text.append("[--help | --version]\n\n");
   text.append(
       "DORVANTIX, a menu-driven reference and conversion utility for the 80 x 25 PC\n"
       "text screen with code page 437,\n");
@@ -161,8 +162,9 @@ std::string HelpText(const Edition& edition) {
       "($XDG_DATA_HOME/dorvantix, ~/.local/share/dorvantix by default), made the first\n"
       "time it is needed from the installed copy\n  ");
   text.append(InstalledCopyShown());
+  text.append("\n\n");
+  text.append(edition.options);
   text.append(
-      "\n\n"
       "  --help     show this help and end\n"
       "  --version  show the version and the licence and end\n"
       "\n"
@@ -176,6 +178,21 @@ std::string VersionText(const Edition& edition) {
   text.append(" " DORVANTIX_VERSION "\n");
   text.append(console::kLicenceText);
   return text;
+}
+
+bool TakeWholeRows(int& argc, char** argv) {
+  bool taken = false;
+  int kept = 1;
+  for (int at = 1; at < argc; ++at) {
+    if (std::string_view(argv[at]) == "--whole-rows") {
+      taken = true;
+    } else {
+      argv[kept++] = argv[at];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return taken;
 }
 
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, const Edition& edition,

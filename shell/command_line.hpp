@@ -12,14 +12,22 @@ namespace shell {
 
 // What sets one edition's help apart from the other's.
 struct Edition {
-  std::string_view program;  // its command: "dorvantix"
-  std::string_view shown;    // where it runs, ending the help's first sentence
-  std::string_view keys;     // key lines of its own, after the common ones (each ends in "\n")
+  std::string_view program;       // its command: "dorvantix"
+  std::string_view shown;         // where it runs, ending the help's first sentence
+  std::string_view keys;          // key lines of its own, after the common ones (each ends in "\n")
+  std::string_view usage = "";    // its options in the usage line: "[--whole-rows] "
+  std::string_view options = "";  // their lines, before --help's (each ends in "\n")
 };
 
 inline constexpr Edition kTerminalEdition{
     "dorvantix", "in the terminal it is started in",
-    "  anywhere         Ctrl-C ends at once; Ctrl-Z suspends\n"};
+    "  anywhere         Ctrl-C ends at once; Ctrl-Z suspends\n", "[--whole-rows] ",
+    "  --whole-rows  write every changed row whole and keep the cursor on the\n"
+    "                highlighted item, for a screen reader\n"};
+
+// Takes the terminal edition's own options out of the command line, leaving the rest for
+// ReadCommandLine: true when --whole-rows was among them.
+bool TakeWholeRows(int& argc, char** argv);
 
 // The text of --help: usage, the keys in short and where CURRENCY.DAT is looked for.
 std::string HelpText(const Edition& edition);

@@ -239,6 +239,14 @@ std::string ScreenWriter::Update(const Picture& picture, int terminal_columns,
   }
   for (int row = 0; row < rows_; ++row) {
     if (row < 64 && ((written >> row) & 1u) == 0) continue;
+    if (whole_rows_) {
+      const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
+      const auto want = picture.cells.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
+      // A cell that no picture shows: every cell of a changed line is written again.
+      if (!std::equal(begin, begin + columns_, want)) {
+        std::fill(begin, begin + columns_, ShownCell{U'\U0010FFFF', {}});
+      }
+    }
     for (int column = 0; column < columns_; ++column) {
       const ShownCell& want = picture.at(row, column);
       if (shown_[static_cast<std::size_t>(row * columns_ + column)] == want) continue;

@@ -84,6 +84,9 @@ class ScreenWriter {
   std::string Update(const Picture& picture, int terminal_columns, std::uint64_t written = ~0ull);
   // The bytes that set style now, as Update would, for text written by others.
   std::string SetStyle(const CellStyle& style);
+  // For a screen reader, which speaks what is written: a line with any change is written whole,
+  // from its first column, so that it is heard as words rather than the characters that changed.
+  void WriteWholeRows(bool whole) { whole_rows_ = whole; }
 
  private:
   void Clear(const Picture& picture);
@@ -104,6 +107,7 @@ class ScreenWriter {
   int columns_ = 0;
   int terminal_columns_ = 0;
   bool known_ = false;
+  bool whole_rows_ = false;
   bool style_known_ = false;
   CellStyle style_;
   int cursor_row_ = -1;  // -1: not known

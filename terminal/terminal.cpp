@@ -94,6 +94,8 @@ class TerminalConsole final : public console::KeySource,
   TerminalConsole& operator=(const TerminalConsole&) = delete;
   ~TerminalConsole() override { Close(); }
 
+  // Each changed row written whole and the cursor on the highlighted item (--whole-rows).
+  void WriteForScreenReader(bool whole) { whole_rows_ = whole; }
   bool Open(std::string& error);
   void Close();
 
@@ -127,6 +129,8 @@ class TerminalConsole final : public console::KeySource,
   void DrawImage(const Picture& picture);
   void WriteRaw(std::string_view bytes);
   Picture PictureOfFrame() const;
+  // For a screen reader: the cursor on the first cell of the highlighted item it stands after.
+  void PutCursorOnHighlight(Picture& picture, int first) const;
   // Builds one line of a picture of the frame, which shows its rows from first on.
   void DrawLineOfFrame(Picture& picture, int line, int first) const;
   // Whether the frame is the one drawn, looking only at the rows written since.
@@ -144,7 +148,8 @@ class TerminalConsole final : public console::KeySource,
   bool open_ = false;
   SCREEN* curses_ = nullptr;
   bool utf8_ = false;
-  bool eight_bit_ = false;  // a character set of one byte a character (Latin-1, KOI8-R ...)
+  bool whole_rows_ = false;  // --whole-rows: written for a screen reader
+  bool eight_bit_ = false;   // a character set of one byte a character (Latin-1, KOI8-R ...)
   ColourDepth depth_ = ColourDepth::None;
   ToneKind tone_ = ToneKind::None;
   KeyDecoder decoder_{false, EscapeDelayFromEnvironment()};
@@ -231,6 +236,7 @@ bool TerminalConsole::Open(std::string& error) {
     codes.background = [](int rgb) { return DirectColour(false, rgb); };
   }
   writer_ = ScreenWriter(std::move(codes));
+  writer_.WriteWholeRows(whole_rows_);
   RestoreOnCrash(RestoreSequence() + (Capability("smcup") != nullptr ? CapabilityText("rmcup")
                                                                      : CapabilityText("clear")));
 
@@ -511,6 +517,22 @@ char32_t TerminalConsole::DrawnLetterGlyph(char32_t letter) const {
   return console_font_ ? ShownInFont(letter, *console_font_) : letter;
 }
 
+void TerminalConsole::PutCursorOnHighlight(Picture& picture, int first) const {
+  // The highlighted item is printed last, so the cursor stands right after it: it goes back to
+  // the item's first cell, where a screen reader reads the item.
+  if (frame_.mode != console::DisplayMode::TextScreen) return;
+  const auto highlighted = [&](int column) {
+    const console::Cell& cell = frame_.cells[console::CellIndex(frame_.cursor_row, column)];
+    return cell.foreground == console::kHighlightForeground &&
+           cell.background == console::kHighlightBackground;
+  };
+  int column = std::min(frame_.cursor_column, console::kColumns + 1) - 1;
+  if (column < 1 || !highlighted(column)) return;
+  while (column > 1 && highlighted(column - 1)) --column;
+  picture.cursor_row = frame_.cursor_row - first;
+  picture.cursor_column = column - 1;
+}
+
 Picture TerminalConsole::PictureOfFrame() const {
   const int rows = std::min(LINES, console::kRows);
   const int first = FirstVisibleRow(frame_, rows);
@@ -665,6 +687,7 @@ void TerminalConsole::Draw(bool force) {
     }
     picture_valid_ = true;
     picture_first_ = first;
+    if (whole_rows_) PutCursorOnHighlight(picture_, first);
   }
   const Picture& picture = too_small ? notice : picture_;
   const std::string text = writer_.Update(picture, COLS, changed);
@@ -706,10 +729,11 @@ void TerminalConsole::Tone(double frequency_hz, double ticks) {
 
 }  // namespace
 
-int RunOnTerminal(const std::function<int(console::Screen&)>& program) {
+int RunOnTerminal(const std::function<int(console::Screen&)>& program, bool whole_rows) {
   // A message on a stderr whose reader has gone must not turn the exit status into SIGPIPE's.
   std::signal(SIGPIPE, SIG_IGN);
   TerminalConsole terminal;
+  terminal.WriteForScreenReader(whole_rows);
   std::string error;
   if (!terminal.Open(error)) {
     std::fprintf(stderr, "dorvantix: %s\n", error.c_str());

@@ -18,6 +18,6 @@ inline constexpr int kNoTerminalStatus = 2;
 // it and restores the terminal on every way out: the program's end, a signal, an exception.
 // Returns the exit status of console::RunToEnd (a signal ends with 128 + its number), or
 // kNoTerminalStatus.
-int RunOnTerminal(const std::function<int(console::Screen&)>& program);
+int RunOnTerminal(const std::function<int(console::Screen&)>& program, bool whole_rows = false);
 
 }  // namespace terminal

@@ -384,6 +384,35 @@ TEST(ScreenWriter, ATypedCharacterCostsItself) {
   EXPECT_EQ(writer.Update(prompt, 80), "5");
 }
 
+// For a screen reader a changed row is written whole, so that it is read as words: the moved
+// highlight's row, and a typed digit's, go out from their first column; the screen as shown is the
+// same either way.
+TEST(ScreenWriter, WholeRowsWriteEachChangedRowFromItsFirstColumn) {
+  ModelTerminal terminal(25, 80);
+  ScreenWriter writer(AnsiCodes());
+  writer.WriteWholeRows(true);
+  Picture list = Blank(25, 80);
+  Write(list, 4, 3, U"Inches", kHighlight);
+  Write(list, 4, 44, U"Feet", kNormal);
+  Write(list, 5, 3, U"Yards", kNormal);
+  terminal.Play(writer.Update(list, 80));
+  Write(list, 4, 3, U"Inches", kNormal);
+  Write(list, 4, 44, U"Feet", kHighlight);
+  const std::string moved = writer.Update(list, 80);
+  terminal.Play(moved);
+  terminal.Expect(list);
+  EXPECT_NE(moved.find("Inches"), std::string::npos) << moved;
+  EXPECT_NE(moved.find("Feet"), std::string::npos) << moved;
+  EXPECT_EQ(moved.find("Yards"), std::string::npos) << moved;  // an unchanged row stays
+  Write(list, 9, 9, U"How many Feet ? ", kNormal);
+  terminal.Play(writer.Update(list, 80));
+  Write(list, 9, 25, U"5", kNormal);
+  const std::string typed = writer.Update(list, 80);
+  terminal.Play(typed);
+  terminal.Expect(list);
+  EXPECT_NE(typed.find("How many Feet ? 5"), std::string::npos) << typed;
+}
+
 TEST(ScreenWriter, APictureNarrowerThanTheTerminal) {
   ModelTerminal terminal(30, 100);
   ScreenWriter writer(AnsiCodes());

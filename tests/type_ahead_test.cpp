@@ -123,14 +123,16 @@ class Emulator {
 // The program on a pseudo-terminal with libvterm answering for the terminal.
 class PlayedProgram {
  public:
-  explicit PlayedProgram(const std::filesystem::path& directory)
-      : program_("xterm-256color", directory, {}) {}
+  explicit PlayedProgram(const std::filesystem::path& directory,
+                         const std::vector<std::string>& options = {})
+      : program_("xterm-256color", directory, {}, {}, options) {}
 
   bool Started() const { return program_.Started(); }
   // Plays what the program writes for a while, answering as the emulator does.
   void Settle(int quiet_ms) {
     for (std::string bytes; !(bytes = program_.ReadSome(quiet_ms)).empty();) {
       played_ += bytes.size();
+      written_ += bytes;
       emulator_.Play(bytes);
       program_.Send(emulator_.TakeAnswers());
     }
@@ -162,11 +164,15 @@ class PlayedProgram {
   }
   const Emulator& Screen() const { return emulator_; }
   std::size_t Played() const { return played_; }
+  // What the program wrote since the last call.
+  std::string TakeWritten() { return std::exchange(written_, {}); }
+  void Send(const std::string& bytes) { program_.Send(bytes); }
   void Signal(int number) { program_.Signal(number); }
 
  private:
   testing_support::ProgramOnPty program_;
   std::size_t played_ = 0;
+  std::string written_;
   Emulator emulator_;
 };
 
@@ -297,6 +303,42 @@ TEST(TypeAhead, ASizeChangeThatChangesNothingDrawsNothing) {
     program.Signal(SIGCONT);
     program.SettleUntilWaiting();
     EXPECT_GT(program.Played(), before) << "SIGCONT should draw the screen again";
+  }
+  std::filesystem::remove_all(directory);
+}
+
+// --whole-rows, for a screen reader: the picker's moved highlight is written as its rows whole and
+// the cursor stands on the highlighted unit; the screen is the model's otherwise.
+TEST(WholeRows, TheMovedHighlightsRowsGoOutWholeAndTheCursorStandsOnIt) {
+  if (!testing_support::kSeesWaits) GTEST_SKIP() << "the program's waits cannot be seen here";
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("dorvantix-whole-rows-" + std::to_string(getpid()));
+  std::filesystem::create_directories(directory);
+  {
+    PlayedProgram program(directory, {"--whole-rows"});
+    ASSERT_TRUE(program.Started());
+    program.SettleUntilWaiting();
+    program.Send("i");
+    program.SettleUntilWaiting();
+    program.Send("1");
+    program.SettleUntilWaiting();
+    program.TakeWritten();
+    program.Send(kRight.sent);
+    program.SettleUntilWaiting();
+    const std::string written = program.TakeWritten();
+    // The row from its first column, blanks and all: "   Inches", the gap, then "Feet".
+    EXPECT_NE(written.find("   Inches" + std::string(35, ' ')), std::string::npos)
+        << testing::PrintToString(written);
+    EXPECT_NE(written.find("Feet"), std::string::npos) << testing::PrintToString(written);
+    std::vector<Key> keys;
+    AddText(keys, "i1");
+    keys.push_back(kRight);
+    std::size_t left = 0;
+    console::Frame model = ModelAfter(keys, left);
+    // The model's cursor stands after "Feet" (row 4, column 49); the reader's on its F.
+    EXPECT_EQ(model.cursor_column, 49);
+    model.cursor_column = 45;
+    EXPECT_EQ(program.Screen().Differences(model), "");
   }
   std::filesystem::remove_all(directory);
 }

@@ -105,7 +105,9 @@ command_line_of() {
   invoke "$program" --help
   [ "$STATUS" = 0 ] || fail "$program --help: status $STATUS"
   [ ! -s "$WORK/err" ] || fail "$program --help wrote to stderr: $(cat "$WORK/err")"
-  [ "$(head -n 1 "$WORK/out")" = "Usage: $program [--help | --version]" ] ||
+  local usage="Usage: $program [--help | --version]"
+  [ "$program" = dorvantix ] && usage="Usage: $program [--whole-rows] [--help | --version]"
+  [ "$(head -n 1 "$WORK/out")" = "$usage" ] ||
     fail "$program --help: $(head -n 1 "$WORK/out")"
   grep -qxF "  $HOME_DIR/.local/share/dorvantix/CURRENCY.DAT" "$WORK/out" ||
     fail "$program --help does not name the user's copy"

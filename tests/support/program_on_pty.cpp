@@ -63,7 +63,8 @@ std::vector<std::string> EnvironmentFor(const std::string& type,
 }  // namespace
 
 ProgramOnPty::ProgramOnPty(const std::string& type, const std::filesystem::path& directory,
-                           PtySize size, const std::vector<std::string>& given) {
+                           PtySize size, const std::vector<std::string>& given,
+                           const std::vector<std::string>& options) {
   // Everything the child needs is made before the fork: with other threads running, the child
   // may only make calls that are safe after a fork until it executes the program.
   std::vector<std::string> variables = EnvironmentFor(type, given);
@@ -71,13 +72,16 @@ ProgramOnPty::ProgramOnPty(const std::string& type, const std::filesystem::path&
   for (std::string& variable : variables) environment.push_back(variable.data());
   environment.push_back(nullptr);
   const std::string where = directory.string();
-  char name[] = "dorvantix";
-  char* arguments[] = {name, nullptr};
+  std::vector<std::string> words = {"dorvantix"};
+  words.insert(words.end(), options.begin(), options.end());
+  std::vector<char*> arguments;
+  for (std::string& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
   winsize window = SizeOf(size);
   pid_ = forkpty(&master_, nullptr, nullptr, &window);
   if (pid_ == 0) {
     if (chdir(where.c_str()) != 0) _exit(127);
-    execve(DORVANTIX_BINARY, arguments, environment.data());
+    execve(DORVANTIX_BINARY, arguments.data(), environment.data());
     _exit(127);
   }
 }

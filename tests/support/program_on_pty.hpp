@@ -22,10 +22,11 @@ class ProgramOnPty {
  public:
   // Starts the program in the directory with TERM set to the type, in a UTF-8 locale, without
   // the variables of the test's own terminal that change what the program draws; variables
-  // ("NAME=value") are set in place of those of the same names. Safe to call from several
-  // threads at once.
+  // ("NAME=value") are set in place of those of the same names, and the options follow the
+  // program's name on its command line. Safe to call from several threads at once.
   ProgramOnPty(const std::string& type, const std::filesystem::path& directory, PtySize size,
-               const std::vector<std::string>& variables = {});
+               const std::vector<std::string>& variables = {},
+               const std::vector<std::string>& options = {});
   ~ProgramOnPty();
   ProgramOnPty(const ProgramOnPty&) = delete;
   ProgramOnPty& operator=(const ProgramOnPty&) = delete;
