@@ -55,7 +55,10 @@ TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsRefusedInOneLine) {
   };
   const std::vector<Case> cases = {
       {{}, std::nullopt, "", ""},
-      {{"--help"}, 0, "Usage: dorvantix [--help | --version]\n\nDORVANTIX, a menu-driven", ""},
+      {{"--help"},
+       0,
+       "Usage: dorvantix [--whole-rows] [--help | --version]\n\nDORVANTIX, a menu-driven",
+       ""},
       {{"--version"}, 0, "dorvantix ", ""},
       {{"--helpx"}, 2, "", Refused("--helpx")},
       {{"-h"}, 2, "", Refused("-h")},
@@ -146,6 +149,30 @@ TEST(CommandLine, HelpShowsTheUsersCopyWithItsControlCharactersEscaped) {
   const std::string help = shell::HelpText(shell::kTerminalEdition);
   EXPECT_NE(help.find("  /data\\x1b]2;x\\x07/dorvantix/CURRENCY.DAT\n"), std::string::npos) << help;
   saved != nullptr ? setenv("XDG_DATA_HOME", data_home.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+TEST(CommandLine, WholeRowsIsTakenOutBeforeTheRestIsRead) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool taken;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{}, false, {}},
+      {{"--whole-rows"}, true, {}},
+      {{"--whole-rows", "--help"}, true, {"--help"}},
+      {{"--help", "--whole-rows"}, true, {"--help"}},
+      {{"--whole-row"}, false, {"--whole-row"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"dorvantix"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    EXPECT_EQ(shell::TakeWholeRows(argc, argv.data()), c.taken);
+    EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.begin() + argc), c.left);
+  }
 }
 
 }  // namespace
