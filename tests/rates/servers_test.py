@@ -424,7 +424,10 @@ class RatesAgainstServers(unittest.TestCase):
 
     def assert_told_truly(self, done, new):
         """What the run says of the file is true of its bytes."""
+        # The program's own line; what a coverage build's runtime adds after it does not count.
         err, now = done.stderr.decode(), self.file.read_bytes()
+        if err.startswith("dorvantix-rates: "):
+            err = err.splitlines()[0] + "\n"
         if done.returncode == 0:
             self.assertEqual(now, new)
         elif "cannot write the report" in err:
