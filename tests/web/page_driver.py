@@ -28,6 +28,23 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
+
+
+def fixture_page(name, number):
+    """Page NUMBER (from 1) of a fixture file of tests/fixtures: the rows as the screen shows
+    them, trailing blanks trimmed; the unit tests and the roads in tmux read the same pages."""
+    pages = []
+    with open(os.path.join(FIXTURES, name), encoding="utf-8") as lines:
+        for line in lines:
+            line = line.rstrip("\n")
+            if line.startswith("@page "):
+                pages.append([])
+            elif pages:
+                pages[-1].append(line)
+    return pages[number - 1]
+
+
 @contextlib.contextmanager
 def serve(folder):
     """Serves folder on 127.0.0.1 at a free port; yields the page's address."""

@@ -22,7 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_driver as pd  # noqa: E402
 
 PAGE, SNAP = sys.argv[1], os.path.abspath(sys.argv[2])
-MAIN_MENU = " j} Exit\n\nYour selection -- >>"
+# The main menu's last entry, its blank row and its prompt, as its fixture page shows them.
+MAIN_MENU = "\n".join(pd.fixture_page("main_menu.txt", 1)[-3:])
 # The listings that print their rows at the PC's pace and count every key typed meanwhile: their
 # pauses, and a text of their last page.
 PACED_SCREENS = {"c": (19, "11111111"), "e": (7, "DEL (Rubout)"),
