@@ -28,6 +28,10 @@ TEST_PACKAGES=(libgtest-dev libvterm-dev ncurses-term foot-terminfo tesseract-oc
 PACKAGE_PACKAGES=(dpkg-dev debhelper fakeroot git)
 PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db file python3 diffoscope-minimal
   autopkgtest tmux xvfb xauth xdotool x11-utils)
+# The build dependencies of an architecture-dependent package, installed for each architecture a
+# cross build makes (tools/cross_build.sh): name:ARCH.
+CROSS_PACKAGES=(libncurses-dev libpng-dev zlib1g-dev libcurl4-openssl-dev libpugixml-dev libsdl2-dev
+  libgtest-dev libsixel-dev libvterm-dev)
 # The web page: emscripten builds it, a headless chromium driven by Selenium tests it.
 WEB_PACKAGES=(emscripten python3)
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
