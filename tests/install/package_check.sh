@@ -271,7 +271,7 @@ case $autopkgtest_status in
     echo "note autopkgtest's null runner failed (status $autopkgtest_status): its scripts directly"
     purge
     apt_get install --no-install-recommends "${deb_of[dorvantix]}" "${deb_of[dorvantix-data]}" \
-      "${deb_of[dorvantix-window]}" "${deb_of[dorvantix-snap]}"
+      "${deb_of[dorvantix-window]}" "${deb_of[dorvantix-snap]}" "${deb_of[dorvantix-rates]}"
     mapfile -t to_purge < <(new_since)
     for test in $(sed -n 's/^Tests: *//p' "$top/debian/tests/control"); do
       mkdir -p "$work/tmp-$test"
