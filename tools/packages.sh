@@ -3,10 +3,16 @@
 # Sourced by the run and test commands; uses sudo when not run as root.
 install_missing_packages() {
   local missing=()
-  local package
+  local package architecture
+  local native
+  native=$(dpkg --print-architecture)
   for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
-      missing+=("$package")
+    # Installed for this machine's architecture (or for all), or for the one the name gives
+    # (name:ARCH): a library of another architecture alone does not count.
+    architecture=$native
+    [[ $package == *:* ]] && architecture=${package##*:}
+    dpkg-query -W -f='${Architecture} ${Status}\n' "$package" 2>/dev/null |
+      grep -qE "^($architecture|all) install ok installed$" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
