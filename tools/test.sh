@@ -68,5 +68,12 @@ step "the Debian packages: built twice, checked, installed and removed again (as
 changes=$("$top/tools/build_deb.sh" "$top/build-deb")
 again=$("$top/tools/build_deb.sh" "$top/build-deb-again")
 bash "$top/tests/install/package_check.sh" "$changes" "$again"
-CROSS_ARCHITECTURES_PLACEHOLDER
+# The packages cross-built with their unit tests (under qemu-user), for the architectures named in
+# CROSS_ARCHITECTURES (say "i386 armhf arm64"): each takes about ten minutes, so the step runs
+# when asked for.
+if [ -n "${CROSS_ARCHITECTURES:-}" ]; then
+  step "the packages cross-built for $CROSS_ARCHITECTURES, with their unit tests"
+  # shellcheck disable=SC2086
+  "$top/tools/cross_build.sh" "$top/build-cross" $CROSS_ARCHITECTURES
+fi
 step "all passed"
