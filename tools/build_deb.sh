@@ -54,4 +54,4 @@ find "$source" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
   echo "build_deb.sh: dpkg-buildpackage failed; the whole log: $output/build.log" >&2
   exit 1
 }
-ls "$output"/dorvantix_"$version"_"${architecture:-*}".changes
+ls "$output"/dorvantix_"$version"_"${architecture:-$(dpkg --print-architecture)}".changes
