@@ -56,8 +56,9 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANTIX_WERROR
 cmake --build "$build" -j"${JOBS:-$(nproc)}" >"$build.build.log" 2>&1 ||
   { tail -n 40 "$build.build.log"; exit 1; }
 built=$(date +%s)
-# Under qemu-user a test cannot start another program built for the target: the save's fault
-# tests, which run one, stay out.
-ctest --test-dir "$build" -L unit -E '^(FailedSave|SaveOrder)' -j"${JOBS:-$(nproc)}" \
+# Under qemu-user a test can neither start another program built for the target nor become
+# another user in a child process: those tests stay out, as in debian/rules.
+exclusions=$(sed -n 's/^emulator_exclusions = //p' "$top/debian/rules")
+ctest --test-dir "$build" -L unit -E "$exclusions" -j"${JOBS:-$(nproc)}" \
   --output-on-failure | tail -n 3
 echo "ok   $architecture: built in $((built - start)) s, unit tests in $(($(date +%s) - built)) s"
