@@ -50,11 +50,11 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANTIX_WERROR
   -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON \
-  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-rpath-link,${library_path//:/ -Wl,-rpath-link,}" \
+  -DCMAKE_EXE_LINKER_FLAGS="-L${library_path//:/ -L} -Wl,-rpath-link,${library_path//:/ -Wl,-rpath-link,}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="qemu-$qemu_cpu-static;-L;/usr/$triplet;-E;LD_LIBRARY_PATH=$library_path" \
-  >"$build.configure.log" || { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" -j"${JOBS:-$(nproc)}" >"$build.build.log" 2>&1 ||
-  { tail -n 40 "$build.build.log"; exit 1; }
+  >"$libraries/configure.log" 2>&1 || { tail -n 40 "$libraries/configure.log"; exit 1; }
+cmake --build "$build" -j"${JOBS:-$(nproc)}" >"$libraries/build.log" 2>&1 ||
+  { tail -n 40 "$libraries/build.log"; exit 1; }
 built=$(date +%s)
 # Under qemu-user a test can neither start another program built for the target nor become
 # another user in a child process: those tests stay out, as in debian/rules.
