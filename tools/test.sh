@@ -68,6 +68,9 @@ step "the Debian packages: built twice, checked, installed and removed again (as
 changes=$("$top/tools/build_deb.sh" "$top/build-deb")
 again=$("$top/tools/build_deb.sh" "$top/build-deb-again")
 bash "$top/tests/install/package_check.sh" "$changes" "$again"
+step "a cross build for s390x, which is big-endian, its unit tests under qemu-user"
+"$top/tools/cross_cmake.sh" s390x "$top/build-cross-s390x"
+
 # The packages cross-built with their unit tests (under qemu-user), for the architectures named in
 # CROSS_ARCHITECTURES (say "i386 armhf arm64"): each takes about ten minutes, so the step runs
 # when asked for.
