@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds DORVANTIX and passes its tests: the style check, the whole suite with gcc and again with
 # clang, the whole suite under the address and undefined-behaviour sanitizers, a short run of each
-# fuzz target, the Debian packages, and the packages cross-built for other architectures with
-# their unit tests (tools/cross_build.sh). Every build here treats warnings as errors. Each step
-# prints its time.
+# fuzz target, the Debian packages, a cross build for s390x (big-endian) with its unit tests under
+# qemu-user (tools/cross_cmake.sh), and the packages cross-built for the architectures in
+# CROSS_ARCHITECTURES (tools/cross_build.sh). Every build here treats warnings as errors. Each
+# step prints its time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/packages.sh"
