@@ -3,8 +3,8 @@
 # Builds DORVANTIX and passes its tests: the style check, the whole suite with gcc and again with
 # clang, the whole suite under the address and undefined-behaviour sanitizers, a short run of each
 # fuzz target, the Debian packages, a cross build for s390x (big-endian) with its unit tests under
-# qemu-user (tools/cross_cmake.sh), and the packages cross-built for the architectures in
-# CROSS_ARCHITECTURES (tools/cross_build.sh). Every build here treats warnings as errors. Each
+# qemu-user (tools/cross_cmake.sh), and the packages cross-built for i386, armhf and arm64 with
+# their unit tests (tools/cross_build.sh; CROSS_ARCHITECTURES names others). Every build here treats warnings as errors. Each
 # step prints its time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,10 +72,11 @@ bash "$top/tests/install/package_check.sh" "$changes" "$again"
 step "a cross build for s390x, which is big-endian, its unit tests under qemu-user"
 "$top/tools/cross_cmake.sh" s390x "$top/build-cross-s390x"
 
-# The packages cross-built with their unit tests (under qemu-user), for the architectures named in
-# CROSS_ARCHITECTURES (say "i386 armhf arm64"): each takes about ten minutes, so the step runs
-# when asked for.
-if [ -n "${CROSS_ARCHITECTURES:-}" ]; then
+# The packages cross-built with their unit tests (under qemu-user; i386 runs as it is), for the
+# architectures of CROSS_ARCHITECTURES ("" leaves the step out): about two and a half minutes each
+# at -j6 once their packages are installed.
+CROSS_ARCHITECTURES=${CROSS_ARCHITECTURES-i386 armhf arm64}
+if [ -n "$CROSS_ARCHITECTURES" ]; then
   step "the packages cross-built for $CROSS_ARCHITECTURES, with their unit tests"
   # shellcheck disable=SC2086
   "$top/tools/cross_build.sh" "$top/build-cross" $CROSS_ARCHITECTURES
