@@ -45,8 +45,8 @@ constexpr const char* kHelp =
     "<Del> and <F1> to <F12> name the others, and <lt> is the character <.\n"
     "For example: dorvantix-snap 'i1<Right>' picker.png picker.txt\n"
     "\n"
-    "Exit status: 0 when the script ran, 1 when the program ended in a fatal error or\n"
-    "a file could not be written, 2 for a wrong command line or a bad key script.\n"
+    "Exit status: 0 when the script ran, 1 when the program ended in a fatal error\n"
+    "or a file could not be written, 2 for a wrong command line or a bad key script.\n"
     "\n"
     "  --help     show this help and end\n"
     "  --version  show the version and the licence and end\n";

@@ -32,7 +32,7 @@ TEST_PACKAGES=(libgtest-dev libvterm-dev ncurses-term foot-terminfo tesseract-oc
 # The Debian packages (tools/build_deb.sh, debian/), and their checks (tests/install/package_check.sh,
 # the autopkgtest of debian/tests).
 PACKAGE_PACKAGES=(dpkg-dev debhelper fakeroot git)
-PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db file python3 diffoscope-minimal
+PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db mandoc file python3 diffoscope-minimal
   autopkgtest tmux xvfb xauth xdotool x11-utils)
 # The build dependencies of an architecture-dependent package, installed for each architecture a
 # cross build makes (tools/cross_build.sh): name:ARCH.

@@ -121,6 +121,15 @@ for package in dorvantix dorvantix-window dorvantix-snap dorvantix-rates; do
     sed -n '/^\.SH COPYRIGHT/,/^\.SH/p' | tr '\n' ' ' >"$work/copyright-section"
   grep -qF "version 2 only (GPL-2.0-only)" "$work/copyright-section" &&
     grep -qF "GPL-2.0-or-later" "$work/copyright-section" || fail "$package.1: COPYRIGHT"
+  # Clean under mandoc's checks, its style hints included.
+  zcat "$work/$package/usr/share/man/man1/$package.1.gz" >"$work/$package.1"
+  mandoc -T lint "$work/$package.1" >"$work/mandoc" 2>&1 || [ ! -s "$work/mandoc" ] ||
+    { cat "$work/mandoc"; fail "$package.1: mandoc -T lint"; }
+  [ ! -s "$work/mandoc" ] || { cat "$work/mandoc"; fail "$package.1: mandoc -T lint"; }
+  # Every --help within 79 columns.
+  "$work/$package/usr/bin/$package" --help </dev/null >"$work/help" 2>/dev/null || true
+  [ -s "$work/help" ] && awk 'length($0) > 79 { exit 1 }' "$work/help" ||
+    fail "$package --help is empty or wider than 79 columns"
 done
 
 # The terminal edition over ssh: no graphics or sound library, neither linked nor depended on.
