@@ -60,5 +60,5 @@ built=$(date +%s)
 # another user in a child process: those tests stay out, as in debian/rules.
 exclusions=$(sed -n 's/^emulator_exclusions = //p' "$top/debian/rules")
 ctest --test-dir "$build" -L unit -E "$exclusions" -j"${JOBS:-$(nproc)}" \
-  --output-on-failure | tail -n 4
+  --output-on-failure | sed -n "/tests passed/p; /Total Test time/p"
 echo "ok   $architecture: built in $((built - start)) s, unit tests in $(($(date +%s) - built)) s"
