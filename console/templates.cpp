@@ -108,7 +108,7 @@ Text FormatField(const TemplateField& field, TemplateValue value) {
   if (field.grouping) integer = GroupThousands(integer);
   Text fraction;
   if (field.has_point) {
-    fraction = ".";
+    fraction.push_back('.');
     for (int power = -1; power >= -d; --power) fraction += DigitAt(rounded, power);
   }
 

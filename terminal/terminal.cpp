@@ -412,7 +412,8 @@ std::optional<console::KeyText> TerminalConsole::NextKey() {
 
 void TerminalConsole::AwaitInput(std::optional<Millis> until) {
   int timeout = -1;
-  if (until) timeout = static_cast<int>(std::clamp<long>((*until - Now()).count() + 1, 0, 60000));
+  if (until)
+    timeout = static_cast<int>(std::clamp<Millis::rep>((*until - Now()).count() + 1, 0, 60000));
   std::array<pollfd, 2> waits{{{STDIN_FILENO, POLLIN, 0}, {SignalPipe(), POLLIN, 0}}};
   const int ready = poll(waits.data(), waits.size(), timeout);
   if (ready < 0) {

@@ -130,7 +130,7 @@ TEST(Strokes, StringsOutsideTheSubsetAreFatal) {
   for (const auto& [strokes, message] : cases) {
     SCOPED_TRACE(strokes);
     GraphicsPage page;
-    EXPECT_EQ(FatalMessageOf([&] { page.DrawStrokes(strokes); }), message);
+    EXPECT_EQ(FatalMessageOf([&, &text = strokes] { page.DrawStrokes(text); }), message);
   }
   GraphicsPage page;
   EXPECT_EQ(FatalMessageOf([&] { page.DrawLine(0, 0, 0, 1, 2); }), "Illegal function call");

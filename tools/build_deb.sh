@@ -9,13 +9,19 @@
 # debian/changelog, the copy's files all carry that date and the modes 644 or 755, and Debian's
 # flags map the build path away.
 #
-# Usage: build_deb.sh [OUTPUT]
+# With ARCH, the architecture-dependent packages are cross-built for that Debian architecture
+# (dpkg-buildpackage -a ARCH -B) with Debian's cross toolchain (crossbuild-essential-ARCH and the
+# build dependencies :ARCH, tools/cross_build.sh installs them); the unit tests run under qemu-user
+# (qemu-user-static), or as they are for i386.
+#
+# Usage: build_deb.sh [OUTPUT [ARCH]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/packages.sh"
 install_missing_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" >&2
 
 output=$(realpath -m "${1:-$top/build-deb}")
+architecture=${2:-}
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Timestamp)
 export SOURCE_DATE_EPOCH
@@ -42,9 +48,10 @@ find "$source" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 # Only Debian's own flags: none from the caller's environment.
 (cd "$source" && env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS -u DEB_BUILD_OPTIONS \
   -u MAKEFLAGS -u MAKELEVEL dpkg-buildpackage -us -uc -j"${JOBS:-$(nproc)}" \
+  ${architecture:+-a "$architecture" -B} \
   >"$output/build.log" 2>&1) || {
   tail -n 60 "$output/build.log" >&2
   echo "build_deb.sh: dpkg-buildpackage failed; the whole log: $output/build.log" >&2
   exit 1
 }
-ls "$output"/dorvantix_"$version"_*.changes
+ls "$output"/dorvantix_"$version"_"${architecture:-$(dpkg --print-architecture)}".changes

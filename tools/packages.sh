@@ -3,11 +3,16 @@
 # Sourced by the run and test commands; uses sudo when not run as root.
 install_missing_packages() {
   local missing=()
-  local package
+  local package architecture
+  local native
+  native=$(dpkg --print-architecture)
   for package in "$@"; do
-    # One line per architecture the package is known for (a multiarch machine has several).
-    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
-      missing+=("$package")
+    # Installed for this machine's architecture (or for all), or for the one the name gives
+    # (name:ARCH): a library of another architecture alone does not count.
+    architecture=$native
+    [[ $package == *:* ]] && architecture=${package##*:}
+    dpkg-query -W -f='${Architecture} ${Status}\n' "$package" 2>/dev/null |
+      grep -qE "^($architecture|all) install ok installed$" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
@@ -27,8 +32,12 @@ TEST_PACKAGES=(libgtest-dev libvterm-dev ncurses-term foot-terminfo tesseract-oc
 # The Debian packages (tools/build_deb.sh, debian/), and their checks (tests/install/package_check.sh,
 # the autopkgtest of debian/tests).
 PACKAGE_PACKAGES=(dpkg-dev debhelper fakeroot git)
-PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db file python3 diffoscope-minimal
+PACKAGE_TEST_PACKAGES=(lintian desktop-file-utils appstream man-db mandoc file python3 diffoscope-minimal
   autopkgtest tmux xvfb xauth xdotool x11-utils)
+# The build dependencies of an architecture-dependent package, installed for each architecture a
+# cross build makes (tools/cross_build.sh): name:ARCH.
+CROSS_PACKAGES=(libncurses-dev libpng-dev zlib1g-dev libcurl4-openssl-dev libpugixml-dev libsdl2-dev
+  libgtest-dev libsixel-dev libvterm-dev)
 # The web page: emscripten builds it, a headless chromium driven by Selenium tests it.
 WEB_PACKAGES=(emscripten python3 brotli)
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium webkit2gtk-driver xvfb)

@@ -20,7 +20,7 @@ using currency::kCurrencyCount;
 using testing_support::Console;
 
 const std::filesystem::path kShippedFile =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "CURRENCY.DAT";
+    std::filesystem::path(DORVANTIX_SOURCE_DIR) / "CURRENCY.DAT";
 
 TEST(ShippedCurrencyFile, LoadsAndIsInTheWrittenForm) {
   const CurrencyTable table = currency::LoadCurrencyTable(kShippedFile);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit {};
       if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-      limit.rlim_cur = std::strtoull(argv[3], nullptr, 10);
+      limit.rlim_cur = static_cast<rlim_t>(std::strtoull(argv[3], nullptr, 10));
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     }
     currency::SaveCurrencyTable(table, number, file);

@@ -121,6 +121,15 @@ for package in dorvantix dorvantix-window dorvantix-snap dorvantix-rates; do
     sed -n '/^\.SH COPYRIGHT/,/^\.SH/p' | tr '\n' ' ' >"$work/copyright-section"
   grep -qF "version 2 only (GPL-2.0-only)" "$work/copyright-section" &&
     grep -qF "GPL-2.0-or-later" "$work/copyright-section" || fail "$package.1: COPYRIGHT"
+  # Clean under mandoc's checks, its style hints included.
+  zcat "$work/$package/usr/share/man/man1/$package.1.gz" >"$work/$package.1"
+  mandoc -T lint "$work/$package.1" >"$work/mandoc" 2>&1 || [ ! -s "$work/mandoc" ] ||
+    { cat "$work/mandoc"; fail "$package.1: mandoc -T lint"; }
+  [ ! -s "$work/mandoc" ] || { cat "$work/mandoc"; fail "$package.1: mandoc -T lint"; }
+  # Every --help within 79 columns.
+  "$work/$package/usr/bin/$package" --help </dev/null >"$work/help" 2>/dev/null || true
+  [ -s "$work/help" ] && awk 'length($0) > 79 { exit 1 }' "$work/help" ||
+    fail "$package --help is empty or wider than 79 columns"
 done
 
 # The terminal edition over ssh: no graphics or sound library, neither linked nor depended on.
@@ -133,6 +142,35 @@ xargs apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts -
   --no-replaces --no-enhances <"$work/depends" >"$work/recursive" 2>/dev/null
 ! grep -iE "^($desktop_libraries)" "$work/recursive" ||
   fail "dorvantix depends on a desktop library through its dependencies"
+# The copyright file covers what each binary carries: a table of the package, a sign in its
+# control data or program that it carries a work, and the words of debian/copyright that cover it.
+copyright=$top/debian/copyright
+carries() {
+  local package=$1 sign=$2
+  case $sign in
+    built-using:*) dpkg-deb --field "${deb_of[$package]}" Built-Using | grep -qF "${sign#built-using:} (" ;;
+    string:*) grep -qaF "${sign#string:}" "$work/$package/usr/bin/$package" ;;
+  esac
+}
+while IFS='|' read -r package sign covered; do
+  carries "$package" "$sign" || continue
+  grep -qF -- "$covered" "$copyright" || fail "$package carries $sign, the copyright file lacks: $covered"
+done <<'TABLE'
+dorvantix|built-using:console-data|are covered by the GPL version 2.0
+dorvantix-window|built-using:console-setup|License: Expat-VGA16
+dorvantix-window|built-using:console-setup|Copyright (C) 2000, 2001 by Dmitry Bolkhovityanov
+dorvantix-snap|built-using:console-setup|License: Expat-VGA16
+dorvantix-window|built-using:unifont|GNU Unifont
+dorvantix-snap|built-using:unifont|GNU Unifont
+dorvantix-rates|string:[json.exception.|License: Expat
+dorvantix-rates|string:[json.exception.|Copyright (c) 2013-2022 Niels Lohmann
+dorvantix-rates|string:[json.exception.|The above copyright notice and this permission notice shall be included in
+TABLE
+# Unifont's holders, each as the copyright file of Debian's unifont names them.
+sed -n '/^Files: \*$/,/^License:/p' /usr/share/doc/unifont/copyright | grep -E '^(Copyright:| )' |
+  sed 's/^Copyright://; s/^ *[0-9?-]* *//; s/ <.*//' | while read -r holder; do
+  grep -qF -- "$holder" "$copyright" || fail "the copyright file does not name Unifont's $holder"
+done
 echo "ok   packages, files, icons, metainfo, Built-Using, licences, no desktop in dorvantix"
 
 lintian_status=0
@@ -271,7 +309,7 @@ case $autopkgtest_status in
     echo "note autopkgtest's null runner failed (status $autopkgtest_status): its scripts directly"
     purge
     apt_get install --no-install-recommends "${deb_of[dorvantix]}" "${deb_of[dorvantix-data]}" \
-      "${deb_of[dorvantix-window]}" "${deb_of[dorvantix-snap]}"
+      "${deb_of[dorvantix-window]}" "${deb_of[dorvantix-snap]}" "${deb_of[dorvantix-rates]}"
     mapfile -t to_purge < <(new_since)
     for test in $(sed -n 's/^Tests: *//p' "$top/debian/tests/control"); do
       mkdir -p "$work/tmp-$test"

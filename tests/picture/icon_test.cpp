@@ -62,11 +62,17 @@ TEST(IconTest, TheSvgHoldsEveryOpaqueDotAndNoOther) {
   EXPECT_NE(svg.find("viewBox=\"0 0 108 108\""), std::string::npos);
   // Paint the runs of each path back into a picture and compare it with the icon.
   window::Icon painted{icon.side, std::vector<std::uint8_t>(icon.rgba.size())};
-  const std::regex path("<path fill=\"#([0-9a-f]{6})\" d=\"([^\"]*)\"/>");
+  // Each path's head by a pattern, its runs up to the closing quote found as text: a pattern over
+  // the whole of a long path recurses in std::regex once a character, past a sanitizer's stack.
+  const std::regex head("<path fill=\"#([0-9a-f]{6})\" d=\"");
   const std::regex run("M([0-9]+) ([0-9]+)h([0-9]+)v1h-[0-9]+z");
-  for (std::sregex_iterator p(svg.begin(), svg.end(), path), end; p != end; ++p) {
+  for (std::sregex_iterator p(svg.begin(), svg.end(), head), end; p != end; ++p) {
     const unsigned long fill = std::stoul((*p)[1].str(), nullptr, 16);
-    const std::string runs = (*p)[2].str();
+    const auto begin = static_cast<std::size_t>(p->position() + p->length());
+    const std::size_t close = svg.find("\"/>", begin);
+    ASSERT_NE(close, std::string::npos);
+    const std::string runs = svg.substr(begin, close - begin);
+    ASSERT_EQ(runs.find('"'), std::string::npos) << runs;
     for (std::sregex_iterator r(runs.begin(), runs.end(), run); r != end; ++r) {
       const int x = std::stoi((*r)[1].str());
       const int y = std::stoi((*r)[2].str());

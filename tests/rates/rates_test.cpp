@@ -17,8 +17,7 @@
 
 namespace {
 
-const std::filesystem::path kTop =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path kTop = DORVANTIX_SOURCE_DIR;
 
 std::string Bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

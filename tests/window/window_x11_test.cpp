@@ -416,8 +416,8 @@ TEST_F(WindowTest, MainMenuFillsTheWindowAt4By3AtEverySize) {
     XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
     XSync(display_, False);
-    EXPECT_EQ(AwaitPicture([&](const Shot& now) {
-                if (now.width != width || now.height != height) return std::string("resizing");
+    EXPECT_EQ(AwaitPicture([&, wide = width, high = height](const Shot& now) {
+                if (now.width != wide || now.height != high) return std::string("resizing");
                 return FrameDifference(now, menu, window::Aspect::Monitor);
               }),
               "")
