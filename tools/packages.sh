@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # sourced: the lists are read by the scripts that source it
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages named as arguments that are not installed yet.
 # Sourced by the run and test commands; uses sudo when not run as root.

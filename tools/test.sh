@@ -4,7 +4,8 @@
 # clang, the whole suite under the address and undefined-behaviour sanitizers, a short run of each
 # fuzz target, the Debian packages, a cross build for s390x (big-endian) with its unit tests under
 # qemu-user (tools/cross_cmake.sh), and the packages cross-built for i386, armhf and arm64 with
-# their unit tests (tools/cross_build.sh; CROSS_ARCHITECTURES names others). Every build here treats warnings as errors. Each
+# their unit tests (tools/cross_build.sh; CROSS_ARCHITECTURES names others); every script checked
+# by shellcheck, and each folder's line coverage. Every build here treats warnings as errors. Each
 # step prints its time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,8 +23,12 @@ step() {
 }
 
 echo "== style"
-mapfile -t sources < <(cd "$top" && git ls-files '*.cpp' '*.hpp' 2>/dev/null || find console shell terminal tests bench -name '*.[ch]pp')
-(cd "$top" && clang-format --dry-run --Werror "${sources[@]}")
+"$top/tools/format.sh" --check
+
+step "the scripts under shellcheck (.shellcheckrc)"
+install_missing_packages shellcheck
+mapfile -t scripts < <(cd "$top" && git ls-files '*.sh')
+(cd "$top" && shellcheck -x "${scripts[@]}")
 
 step "the programs as the run commands build them"
 cmake -S "$top" -B "$top/build-release" -DCMAKE_BUILD_TYPE=Release -DDORVANTIX_TESTS=OFF \
@@ -40,6 +45,9 @@ cmake -S "$top" -B "$top/build-clang" -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANTIX_BENCH=OFF -DDORVANTIX_WERROR=ON >/dev/null
 cmake --build "$top/build-clang" -j"$jobs" >/dev/null
 ctest --test-dir "$top/build-clang" --output-on-failure -j"$jobs"
+
+step "the share of each folder's lines the suite runs"
+"$top/tools/coverage.sh" "$top/build-coverage"
 
 step "the web page in headless Chromium"
 install_missing_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"

@@ -93,15 +93,16 @@ python3 -c 'import sys, xml.etree.ElementTree as t; r = t.parse(sys.argv[1]).get
 sys.exit(r.tag != "{http://www.w3.org/2000/svg}svg" or not r.findall("{http://www.w3.org/2000/svg}path"))' \
   "$tree/usr/share/icons/hicolor/scalable/apps/dorvantix.svg" || fail "the scalable icon"
 
-# Built-Using names the exact fonts built in: 8 x 8 glyphs in every program, 8 x 16 glyphs in the
-# window edition and dorvantix-snap.
+# Built-Using names the exact fonts built in: 8 x 8 glyphs in every edition, 8 x 16 glyphs in the
+# window edition and dorvantix-snap, none in dorvantix-rates.
 built_using() {
   dpkg-query -f '${source:Package} (= ${source:Version}), ' -W "$@" | sed 's/, $//'
 }
-for package in dorvantix dorvantix-rates; do
-  [ "$(dpkg-deb --field "${deb_of[$package]}" Built-Using)" = "$(built_using console-data)" ] ||
-    fail "$package: Built-Using $(dpkg-deb --field "${deb_of[$package]}" Built-Using)"
-done
+[ "$(dpkg-deb --field "${deb_of[dorvantix]}" Built-Using)" = "$(built_using console-data)" ] ||
+  fail "dorvantix: Built-Using $(dpkg-deb --field "${deb_of[dorvantix]}" Built-Using)"
+# dorvantix-rates draws nothing: no glyph table, so no font, in it.
+[ -z "$(dpkg-deb --field "${deb_of[dorvantix-rates]}" Built-Using)" ] ||
+  fail "dorvantix-rates: Built-Using $(dpkg-deb --field "${deb_of[dorvantix-rates]}" Built-Using)"
 for package in dorvantix-window dorvantix-snap; do
   [ "$(dpkg-deb --field "${deb_of[$package]}" Built-Using)" = \
     "$(built_using console-data console-setup-linux unifont)" ] || fail "$package: Built-Using"
@@ -136,6 +137,7 @@ done
 desktop_libraries='libsdl|libx11|libxcb|libwayland|libasound|libpulse|libgl|libdrm'
 ldd "$work/dorvantix/usr/bin/dorvantix" >"$work/ldd"
 ! grep -iE "$desktop_libraries" "$work/ldd" || fail "dorvantix links a desktop library"
+# shellcheck disable=SC2020 # both separators become line ends
 dpkg-deb --field "${deb_of[dorvantix]}" Depends | tr ',|' '\n\n' |
   awk '{print $1}' | grep -v '^dorvantix' >"$work/depends"
 xargs apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
@@ -311,6 +313,7 @@ case $autopkgtest_status in
     apt_get install --no-install-recommends "${deb_of[dorvantix]}" "${deb_of[dorvantix-data]}" \
       "${deb_of[dorvantix-window]}" "${deb_of[dorvantix-snap]}" "${deb_of[dorvantix-rates]}"
     mapfile -t to_purge < <(new_since)
+    # shellcheck disable=SC2013 # the Tests fields name the tests separated by blanks
     for test in $(sed -n 's/^Tests: *//p' "$top/debian/tests/control"); do
       mkdir -p "$work/tmp-$test"
       AUTOPKGTEST_TMP=$work/tmp-$test "$top/debian/tests/$test" || fail "debian/tests/$test"
