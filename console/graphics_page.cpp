@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 
@@ -48,13 +49,15 @@ std::optional<int> ReadCount(std::string_view text, std::size_t& at) {
 
 int GraphicsPage::PixelAt(int x, int y) const {
   if (x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return 0;
-  const std::uint8_t byte = pixels_[static_cast<std::size_t>(y * kPageRowBytes + x / 8)];
+  const std::uint8_t byte =
+      pixels_[static_cast<std::size_t>(y) * kPageRowBytes + static_cast<std::size_t>(x / 8)];
   return (byte >> (7 - x % 8)) & 1;
 }
 
 void GraphicsPage::SetPixel(int x, int y, int colour) {
   if (x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return;
-  std::uint8_t& byte = pixels_[static_cast<std::size_t>(y * kPageRowBytes + x / 8)];
+  std::uint8_t& byte =
+      pixels_[static_cast<std::size_t>(y) * kPageRowBytes + static_cast<std::size_t>(x / 8)];
   const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
   byte = static_cast<std::uint8_t>(colour != 0 ? byte | bit : byte & ~bit);
 }
@@ -152,20 +155,24 @@ void GraphicsPage::DrawGlyph(int row, int column, std::uint8_t code) {
 
 void GraphicsPage::ClearCellRows(int top, int bottom) {
   assert(top >= 1 && top <= bottom && bottom <= kRows);
-  const auto first = pixels_.begin() + (top - 1) * kCellPixels * kPageRowBytes;
-  const auto last = pixels_.begin() + bottom * kCellPixels * kPageRowBytes;
+  const auto first =
+      pixels_.begin() + static_cast<std::ptrdiff_t>(top - 1) * kCellPixels * kPageRowBytes;
+  const auto last =
+      pixels_.begin() + static_cast<std::ptrdiff_t>(bottom) * kCellPixels * kPageRowBytes;
   std::fill(first, last, std::uint8_t{0});
-  std::fill(depicted_.begin() + (top - 1) * kColumns, depicted_.begin() + bottom * kColumns,
-            char32_t{0});
+  std::fill(depicted_.begin() + static_cast<std::ptrdiff_t>(top - 1) * kColumns,
+            depicted_.begin() + static_cast<std::ptrdiff_t>(bottom) * kColumns, char32_t{0});
 }
 
 void GraphicsPage::ScrollCellRows(int top, int bottom) {
   assert(top >= 1 && top <= bottom && bottom <= kRows);
   constexpr int kCellRowBytes = kCellPixels * kPageRowBytes;
-  std::copy(pixels_.begin() + top * kCellRowBytes, pixels_.begin() + bottom * kCellRowBytes,
-            pixels_.begin() + (top - 1) * kCellRowBytes);
-  std::copy(depicted_.begin() + top * kColumns, depicted_.begin() + bottom * kColumns,
-            depicted_.begin() + (top - 1) * kColumns);
+  std::copy(pixels_.begin() + static_cast<std::ptrdiff_t>(top) * kCellRowBytes,
+            pixels_.begin() + static_cast<std::ptrdiff_t>(bottom) * kCellRowBytes,
+            pixels_.begin() + static_cast<std::ptrdiff_t>(top - 1) * kCellRowBytes);
+  std::copy(depicted_.begin() + static_cast<std::ptrdiff_t>(top) * kColumns,
+            depicted_.begin() + static_cast<std::ptrdiff_t>(bottom) * kColumns,
+            depicted_.begin() + static_cast<std::ptrdiff_t>(top - 1) * kColumns);
   ClearCellRows(bottom, bottom);
 }
 

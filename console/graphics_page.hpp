@@ -16,7 +16,7 @@ namespace console {
 
 // The pixels row by row from the top, 80 bytes a row; in each byte the leftmost pixel is the high
 // bit, and a set bit is colour 1.
-using PagePixels = std::array<std::uint8_t, kPageRowBytes * kPageHeight>;
+using PagePixels = std::array<std::uint8_t, static_cast<std::size_t>(kPageRowBytes) * kPageHeight>;
 
 class GraphicsPage {
  public:
@@ -53,14 +53,16 @@ class GraphicsPage {
   // clear or a scroll of its row takes it along.
   void Depict(int row, int column, char32_t letter);
   char32_t DepictedAt(int row, int column) const;
-  const std::array<char32_t, kRows * kColumns>& DepictedLetters() const { return depicted_; }
+  const std::array<char32_t, static_cast<std::size_t>(kRows) * kColumns>& DepictedLetters() const {
+    return depicted_;
+  }
 
  private:
   void Move(int x, int y);
   void StrokeLine(int x1, int y1, int x2, int y2);
 
   PagePixels pixels_{};
-  std::array<char32_t, kRows * kColumns> depicted_{};
+  std::array<char32_t, static_cast<std::size_t>(kRows) * kColumns> depicted_{};
   // The PC puts the pen in the middle of the page when the page is selected.
   int pen_x_ = kPageWidth / 2;
   int pen_y_ = kPageHeight / 2;

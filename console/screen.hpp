@@ -30,7 +30,7 @@ inline constexpr int kPendingWrapColumn = kColumns + 1;
 // Where the cell of a row (1..25) and column (1..80) stands in the cells of a screen, row by row.
 constexpr std::size_t CellIndex(int row, int column) {
   assert(row >= 1 && row <= kRows && column >= 1 && column <= kColumns);
-  return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
 }
 
 // The graphics page: the same grid in cells of 8 x 8 pixels, 640 x 200 in all.
@@ -65,7 +65,7 @@ inline constexpr std::uint32_t kEveryRow = (std::uint32_t{1} << kRows) - 1;
 // What a presenter shows: the cells, the visible cursor and the display mode, and while the
 // graphics page shows, its pixels and the letters its drawings depict.
 struct Frame {
-  std::array<Cell, kRows * kColumns> cells{};
+  std::array<Cell, static_cast<std::size_t>(kRows) * kColumns> cells{};
   int cursor_row = 1;
   int cursor_column = 1;  // 1..80; the pending-wrap state shows in column 80
   DisplayMode mode = DisplayMode::TextScreen;
@@ -84,7 +84,9 @@ struct Frame {
   // Colour 0 or 1 of a pixel of the graphics page (x 0..639, y 0..199); 0 on the text screen.
   int PixelAt(int x, int y) const {
     if (pixels.empty() || x < 0 || x >= kPageWidth || y < 0 || y >= kPageHeight) return 0;
-    return (pixels[static_cast<std::size_t>(y * kPageRowBytes + x / 8)] >> (7 - x % 8)) & 1;
+    return (pixels[static_cast<std::size_t>(y) * kPageRowBytes + static_cast<std::size_t>(x / 8)] >>
+            (7 - x % 8)) &
+           1;
   }
   char32_t DepictedAt(int row, int column) const {
     return depicted.empty() ? 0 : depicted[CellIndex(row, column)];
@@ -219,7 +221,7 @@ class Screen {
   Sound& sound_;
   Presenter* presenter_;
 
-  std::array<Cell, kRows * kColumns> cells_{};
+  std::array<Cell, static_cast<std::size_t>(kRows) * kColumns> cells_{};
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   int viewport_top_ = 1;

@@ -151,7 +151,7 @@ std::vector<fs::path> InstalledCurrencyFiles() {
 }
 
 fs::path ChooseCurrencyFile(const fs::path& users_file, const std::vector<fs::path>& installed) {
-  const fs::path here(kCurrencyFileName);
+  fs::path here(kCurrencyFileName);
   if (Exists(here) || users_file.empty()) return here;
   if (Exists(users_file)) return users_file;
   for (const fs::path& copy : installed) {

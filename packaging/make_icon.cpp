@@ -36,7 +36,7 @@ bool WriteText(const std::filesystem::path& file, const std::string& text) {
 }
 
 std::filesystem::path Folder(const char* top, const std::string& size) {
-  const std::filesystem::path folder = std::filesystem::path(top) / size / "apps";
+  std::filesystem::path folder = std::filesystem::path(top) / size / "apps";
   std::filesystem::create_directories(folder);
   return folder;
 }

@@ -105,7 +105,8 @@ Icon DrawnIcon() {
     }
   }
 
-  Icon icon{kIconSide, std::vector<std::uint8_t>(kIconSide * kIconSide * kChannels)};
+  Icon icon{kIconSide,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(kIconSide) * kIconSide * kChannels)};
   const int width = kBoxColumns * kCellWidth;
   const int height = kBoxRows * kTextCellHeight;
   const int left = (kIconSide - width) / 2;
@@ -192,8 +193,9 @@ std::string IconSvg(const Icon& icon) {
       "\" shape-rendering=\"crispEdges\">\n";
   for (const auto& [colour, path] : paths) {
     char fill[8];
-    std::snprintf(fill, sizeof fill, "#%02x%02x%02x", std::get<0>(colour), std::get<1>(colour),
-                  std::get<2>(colour));
+    // (void): the buffer holds any colour's "#rrggbb", so snprintf has nothing to fail on.
+    (void)std::snprintf(fill, sizeof fill, "#%02x%02x%02x", std::get<0>(colour),
+                        std::get<1>(colour), std::get<2>(colour));
     svg += std::string("<path fill=\"") + fill + "\"";
     if (std::get<3>(colour) != 255) {
       svg += " fill-opacity=\"" + std::to_string(std::get<3>(colour) / 255.0) + "\"";

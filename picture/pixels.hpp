@@ -43,7 +43,8 @@ struct Picture {
   int width = kTextWidth;
   int height = kPictureHeight;
   // Row by row from the top, three bytes a pixel: red, green, blue.
-  std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(kTextWidth * kPictureHeight * 3);
+  std::vector<std::uint8_t> rgb =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(kTextWidth) * kPictureHeight * 3);
 
   Rgb At(int x, int y) const {
     const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +

@@ -41,7 +41,9 @@ std::size_t Keep(char* data, std::size_t size, std::size_t count, void* user) {
 
 std::string Kilobytes(curl_off_t bytes) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1000);
+  // (void) on snprintf and on the writes to stderr in this file: the texts fit their buffers, and a
+  // progress line that cannot be drawn is no reason to stop a download.
+  (void)std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1000);
   return text;
 }
 
@@ -69,8 +71,8 @@ int ShowProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_
     line += Kilobytes(now);
   }
   line += "\x1b[K";
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+  (void)std::fputs(line.c_str(), stderr);
+  (void)std::fflush(stderr);
   transfer.drawn = true;
   return 0;
 }
@@ -81,7 +83,7 @@ struct EasyHandleDeleter {
 
 std::string Reason(CURLcode code, const char* details, const Transfer& transfer,
                    const Download& download, long status) {
-  const std::string detail = details[0] != '\0' ? details : curl_easy_strerror(code);
+  std::string detail = details[0] != '\0' ? details : curl_easy_strerror(code);
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
       if (!download.users_url) return "the source or a redirect is not https: " + detail;
@@ -210,8 +212,8 @@ std::string Fetch(const Download& download) {
   }
   const CURLcode result = curl_easy_perform(curl);
   if (transfer.drawn) {
-    std::fputs("\r\x1b[K", stderr);
-    std::fflush(stderr);
+    (void)std::fputs("\r\x1b[K", stderr);
+    (void)std::fflush(stderr);
   }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -106,8 +106,9 @@ std::string VersionText() {
 }
 
 void Say(std::FILE* stream, const std::string& text) {
-  std::fputs(text.c_str(), stream);
-  std::fflush(stream);
+  // Only for stderr, hence the (void)s: a message that cannot be written has nowhere else to go.
+  (void)std::fputs(text.c_str(), stream);
+  (void)std::fflush(stream);
 }
 
 int Refuse(const std::string& reason) {
@@ -348,7 +349,8 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   // A write past the file size limit fails as one on a full disk does, with what the file holds
   // told, instead of ending the program half way through a save.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // (void): signal fails only for a signal number that does not exist.
+  (void)::signal(SIGXFSZ, SIG_IGN);
   Options options;
   if (const auto ended = ReadOptions(argc, argv, options)) return *ended;
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return Refuse("libcurl cannot start");

@@ -16,7 +16,8 @@ constexpr std::size_t kLargestShown = 5;
 
 std::string Percent(double old_value, double new_value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%+.1f%%", (new_value / old_value - 1) * 100);
+  // (void) on snprintf in this file: a line too long for its buffer is cut short, nothing worse.
+  (void)std::snprintf(text, sizeof text, "%+.1f%%", (new_value / old_value - 1) * 100);
   return text;
 }
 
@@ -142,9 +143,10 @@ std::string Summary(const Feed& feed, const Plan& plan, const std::filesystem::p
   if (!largest.empty()) text += "Largest changes:\n";
   for (const Change* change : largest) {
     char line[200];
-    std::snprintf(line, sizeof line, "  %-32s %14s -> %-14s %s\n", Printable(change->name).c_str(),
-                  Printable(change->old_text).c_str(), change->new_text.c_str(),
-                  Percent(change->old_value, change->new_value).c_str());
+    (void)std::snprintf(line, sizeof line, "  %-32s %14s -> %-14s %s\n",
+                        Printable(change->name).c_str(), Printable(change->old_text).c_str(),
+                        change->new_text.c_str(),
+                        Percent(change->old_value, change->new_value).c_str());
     text += line;
   }
   return text;

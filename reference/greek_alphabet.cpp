@@ -67,6 +67,7 @@ namespace {
 constexpr std::string_view kMeaningPage1[] = {
     "Lower case alpha   - angles, coefficients, attenuation constant, transistor",
     "",
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a text of two screen rows, as above
     "Lower case beta    - angles, coefficients, phase constant, transistor current   "
     "                     amplification factor",
     "Lower case gamma   - angles, electrical conductivity, propagation constant",
@@ -87,6 +88,7 @@ constexpr std::string_view kMeaningPage1[] = {
 constexpr std::string_view kMeaningPage2[] = {
     "Lower case iota    - unit vector",
     "",
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a text of two screen rows, as above
     "Lower case kappa   - susceptibility, coeeficient of coupling, Boltzmann's       "
     "                     constant",
     "Lower case lambda  - wavelength, attenuation constant",
@@ -105,6 +107,7 @@ constexpr std::string_view kMeaningPage2[] = {
     "                     coefficient",
 };
 constexpr std::string_view kMeaningPage3[] = {
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a text of two screen rows, as above
     "Lower case sigma   - surface charge density, complex propagation constant,      "
     "                     electrical conductivity, leakage coefficient, deviation",
     "Upper case sigma   - summation",

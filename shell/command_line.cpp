@@ -84,6 +84,9 @@ std::string Printable(std::string_view text, bool utf8) {
   std::string shown;
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
+    // A byte that begins no sequence is escaped as a control is, in a branch of its own: its test
+    // needs the sequence length that the branches after it use.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (byte < 0x20 || byte == 0x7f) {
       AppendEscaped(shown, byte);
       ++at;
@@ -121,8 +124,9 @@ std::string Printable(std::string_view text) {
 int PrintAndEnd(std::string_view program, const std::string& text, std::FILE* out, std::FILE* err) {
   if (Emit(out, text)) return 0;
   const int error = errno;
-  std::fprintf(err, "%.*s: cannot write to the standard output: %s\n",
-               static_cast<int>(program.size()), program.data(), std::strerror(error));
+  // (void): with stderr failing too the message has nowhere to go; the exit status still tells.
+  (void)std::fprintf(err, "%.*s: cannot write to the standard output: %s\n",
+                     static_cast<int>(program.size()), program.data(), std::strerror(error));
   return 1;
 }
 

@@ -12,11 +12,11 @@ namespace shell {
 
 // What sets one edition's help apart from the other's.
 struct Edition {
-  std::string_view program;       // its command: "dorvantix"
-  std::string_view shown;         // where it runs, ending the help's first sentence
-  std::string_view keys;          // key lines of its own, after the common ones (each ends in "\n")
-  std::string_view usage = "";    // its options in the usage line: "[--whole-rows] "
-  std::string_view options = "";  // their lines, before --help's (each ends in "\n")
+  std::string_view program;    // its command: "dorvantix"
+  std::string_view shown;      // where it runs, ending the help's first sentence
+  std::string_view keys;       // key lines of its own, after the common ones (each ends in "\n")
+  std::string_view usage{};    // its options in the usage line: "[--whole-rows] "
+  std::string_view options{};  // their lines, before --help's (each ends in "\n")
 };
 
 inline constexpr Edition kTerminalEdition{

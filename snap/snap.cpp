@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
                               std::string(argv[1]) == "--help" ? kHelp : shell::VersionText(kSnap));
   }
   // A save that a script confirms fails at the file size limit as on a full disk, and says so.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // (void): signal fails only for a signal number that does not exist.
+  (void)::signal(SIGXFSZ, SIG_IGN);
   if (argc != 4) {
     std::cerr << "usage: dorvantix-snap KEYS PICTURE.png TEXT.txt\n";
     return 2;

@@ -14,12 +14,14 @@
 int main(int argc, char** argv) {
   // A write past the file size limit fails as one on a full disk does, and the save says what
   // CURRENCY.DAT holds, instead of the program ending half way through it.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // (void) here: signal fails only for a signal number that does not exist, and a message on
+  // stderr has nowhere else to go.
+  (void)::signal(SIGXFSZ, SIG_IGN);
   const bool whole_rows = shell::TakeWholeRows(argc, argv);
   if (const auto ended = shell::ReadCommandLine(argc, argv, shell::kTerminalEdition)) return *ended;
   currency::UseUsersCurrencyFile();
   if (std::string error; !terminal::StartTraceFromEnvironment(error)) {
-    std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
+    (void)std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
   }
   const int status = terminal::RunOnTerminal(shell::Run, whole_rows);
   terminal::StopTrace();

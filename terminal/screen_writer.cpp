@@ -121,7 +121,7 @@ void ScreenWriter::MoveTo(int row, int column, const Picture& picture) {
       for (int c = cursor_column_; c < column; ++c) {
         const ShownCell& cell = picture.at(row, c);
         if (cell.glyph >= 0x80 || !(cell.style == style_) ||
-            !(shown_[static_cast<std::size_t>(row * columns_ + c)] == cell)) {
+            !(shown_[static_cast<std::size_t>(row) * columns_ + c] == cell)) {
           text.clear();
           break;
         }
@@ -140,7 +140,7 @@ void ScreenWriter::MoveTo(int row, int column, const Picture& picture) {
 void ScreenWriter::Put(const ShownCell& cell, int row, int column) {
   Style(cell.style);
   AppendUtf8(out_, cell.glyph);
-  shown_[static_cast<std::size_t>(row * columns_ + column)] = cell;
+  shown_[static_cast<std::size_t>(row) * columns_ + column] = cell;
   if (column + 1 >= terminal_columns_) {
     // At the right edge terminals differ in where the cursor stands.
     cursor_row_ = cursor_column_ = -1;
@@ -208,7 +208,7 @@ bool ScreenWriter::PutLastCell(const Picture& picture, int row) {
       AppendUtf8(out_, before.glyph);
       out_ += codes_.insert_end;
     }
-    shown_[static_cast<std::size_t>(row * columns_ + last - 1)] = before;
+    shown_[static_cast<std::size_t>(row) * columns_ + (last - 1)] = before;
   } else if (!codes_.wrap_off.empty() && !codes_.wrap_on.empty()) {
     MoveTo(row, last, picture);
     out_ += codes_.wrap_off;
@@ -218,7 +218,7 @@ bool ScreenWriter::PutLastCell(const Picture& picture, int row) {
   } else {
     return false;
   }
-  shown_[static_cast<std::size_t>(row * columns_ + last)] = cell;
+  shown_[static_cast<std::size_t>(row) * columns_ + last] = cell;
   // Where the cursor stands after an insert at the edge differs between terminals.
   cursor_row_ = cursor_column_ = -1;
   return true;
@@ -249,7 +249,7 @@ std::string ScreenWriter::Update(const Picture& picture, int terminal_columns,
     }
     for (int column = 0; column < columns_; ++column) {
       const ShownCell& want = picture.at(row, column);
-      if (shown_[static_cast<std::size_t>(row * columns_ + column)] == want) continue;
+      if (shown_[static_cast<std::size_t>(row) * columns_ + column] == want) continue;
       // Where the rest of the row is blank in one colour, one erase does it.
       // (Without background erase, only where the blank has the terminal's own colours.)
       if ((codes_.background_erase || want.style == CellStyle{}) &&
@@ -260,14 +260,14 @@ std::string ScreenWriter::Update(const Picture& picture, int terminal_columns,
         for (int c = column; c < columns_ && blank; ++c) {
           const ShownCell& cell = picture.at(row, c);
           blank = cell == want;
-          changed += shown_[static_cast<std::size_t>(row * columns_ + c)] == cell ? 0 : 1;
+          changed += shown_[static_cast<std::size_t>(row) * columns_ + c] == cell ? 0 : 1;
         }
         if (blank && changed > static_cast<int>(codes_.clear_to_end_of_line.size())) {
           MoveTo(row, column, picture);
           Style(want.style);
           out_ += codes_.clear_to_end_of_line;
           for (int c = column; c < columns_; ++c) {
-            shown_[static_cast<std::size_t>(row * columns_ + c)] = want;
+            shown_[static_cast<std::size_t>(row) * columns_ + c] = want;
           }
           break;
         }

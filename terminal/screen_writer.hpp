@@ -65,7 +65,7 @@ struct Picture {
   int cursor_column = 0;
   bool cursor_shown = true;
   const ShownCell& at(int row, int column) const {
-    return cells[static_cast<std::size_t>(row * width + column)];
+    return cells[static_cast<std::size_t>(row) * width + column];
   }
 };
 

@@ -33,8 +33,9 @@ void OnCrash(int number) {
   if (g_have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_modes);
   [[maybe_unused]] const ssize_t written =
       write(STDOUT_FILENO, g_restore_sequence.data(), g_restore_length);
-  signal(number, SIG_DFL);
-  raise(number);
+  // (void) on signal and raise in this file: there is nothing left to do if they fail.
+  (void)signal(number, SIG_DFL);
+  (void)raise(number);
 }
 
 void SetHandler(int number, void (*handler)(int)) {
@@ -110,7 +111,7 @@ std::vector<int> CaughtSignals() {
 
 void StopHere() {
   SetHandler(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
+  (void)raise(SIGTSTP);
   SetHandler(SIGTSTP, OnSignal);
 }
 

@@ -191,8 +191,8 @@ TwoColourImage ScaledByCells(const TwoColourImage& page, int cell_width, int cel
       }
       const Plan down = PlanFor(cell_height, narrowed_columns);
       for (int y = 0; y < cell_height; ++y) {
-        const std::size_t start =
-            static_cast<std::size_t>(row * cell_height + y) * scaled.width + column * cell_width;
+        const std::size_t start = static_cast<std::size_t>(row * cell_height + y) * scaled.width +
+                                  static_cast<std::size_t>(column) * cell_width;
         for (int x = 0; x < cell_width; ++x) {
           scaled.pixels[start + static_cast<std::size_t>(x)] = AnySet(
               narrowed_columns[static_cast<std::size_t>(x)], down[static_cast<std::size_t>(y)]);

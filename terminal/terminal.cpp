@@ -180,7 +180,9 @@ bool TerminalConsole::Open(std::string& error) {
     return false;
   }
   // Glyphs follow the user's character set; numbers never follow a locale.
-  std::setlocale(LC_CTYPE, "");
+  // (void) on setlocale, signal and the messages on stderr in this file: a locale that cannot be
+  // set leaves "C", which the codeset test handles; the rest have nowhere to report a failure.
+  (void)std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   eight_bit_ = !utf8_ && MB_CUR_MAX == 1;
 
@@ -540,7 +542,7 @@ Picture TerminalConsole::PictureOfFrame() const {
   Picture picture;
   picture.height = rows;
   picture.width = console::kColumns;
-  picture.cells.resize(static_cast<std::size_t>(rows * console::kColumns));
+  picture.cells.resize(static_cast<std::size_t>(rows) * console::kColumns);
   for (int line = 0; line < rows; ++line) DrawLineOfFrame(picture, line, first);
   picture.cursor_row = frame_.cursor_row - first;
   picture.cursor_column = frame_.cursor_column - 1;
@@ -548,7 +550,7 @@ Picture TerminalConsole::PictureOfFrame() const {
 }
 
 void TerminalConsole::DrawLineOfFrame(Picture& picture, int line, int first) const {
-  ShownCell* shown = &picture.cells[static_cast<std::size_t>(line * console::kColumns)];
+  ShownCell* shown = &picture.cells[static_cast<std::size_t>(line) * console::kColumns];
   for (int column = 1; column <= console::kColumns; ++column) {
     const console::Cell& cell = frame_.at(first + line, column);
     // On the graphics page a drawn letter shows as the letter it depicts.
@@ -584,7 +586,7 @@ Picture TerminalConsole::PictureOfNotice() const {
   Picture picture;
   picture.height = LINES;
   picture.width = COLS;
-  picture.cells.assign(static_cast<std::size_t>(LINES * COLS), ShownCell{});
+  picture.cells.assign(static_cast<std::size_t>(LINES) * COLS, ShownCell{});
   picture.cursor_shown = false;
   int row = 0;
   for (const std::string& line : notice) {
@@ -732,12 +734,12 @@ void TerminalConsole::Tone(double frequency_hz, double ticks) {
 
 int RunOnTerminal(const std::function<int(console::Screen&)>& program, bool whole_rows) {
   // A message on a stderr whose reader has gone must not turn the exit status into SIGPIPE's.
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   TerminalConsole terminal;
   terminal.WriteForScreenReader(whole_rows);
   std::string error;
   if (!terminal.Open(error)) {
-    std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
+    (void)std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
     return kNoTerminalStatus;
   }
   console::Screen screen(terminal, terminal, &terminal);
@@ -745,7 +747,7 @@ int RunOnTerminal(const std::function<int(console::Screen&)>& program, bool whol
   const int status = console::RunToEnd(screen, program, message);
   terminal.Close();
   // The fatal-error display went with the alternate screen: the shell keeps one line of it.
-  if (!message.empty()) std::fprintf(stderr, "dorvantix: %s\n", message.c_str());
+  if (!message.empty()) (void)std::fprintf(stderr, "dorvantix: %s\n", message.c_str());
   return status;
 }
 

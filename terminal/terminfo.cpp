@@ -48,6 +48,8 @@ bool CanAddressCursor() {
   int error = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
   const char* move = tigetstr(const_cast<char*>("cup"));
+  // tigetstr answers (char*)-1 for a name that is no string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const bool can = move != nullptr && move != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
   return can;
@@ -84,6 +86,8 @@ std::string DirectColour(bool foreground, int rgb) {
 
 const char* Capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
+  // tigetstr answers (char*)-1 for a name that is no string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
   return value;
 }

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "console/cp437.hpp"
 
 namespace {
@@ -48,24 +50,17 @@ Bytes ReadFile(const std::string& path) {
 Bytes ReadMaybeCompressed(const std::string& path) {
   Bytes bytes = ReadFile(path);
   if (bytes.size() < 2 || bytes[0] != 0x1F || bytes[1] != 0x8B) return bytes;
-  std::string command = "gzip -dc '";
-  for (char c : path) {
-    if (c == '\'') {
-      command.append("'\\''");
-    } else {
-      command.push_back(c);
-    }
-  }
-  command.push_back('\'');
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) throw Failure{"cannot run gzip for " + path};
+  // Decompressed here by zlib: no shell and no gzip program to run.
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) throw Failure{"cannot read " + path};
   Bytes out;
   std::array<std::uint8_t, 65536> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-    out.insert(out.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+  int n = 0;
+  while ((n = gzread(file, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+    out.insert(out.end(), buffer.begin(), buffer.begin() + n);
   }
-  if (pclose(pipe) != 0) throw Failure{"gzip failed on " + path};
+  const bool read_failed = n < 0;
+  if (gzclose(file) != Z_OK || read_failed) throw Failure{"cannot decompress " + path};
   return out;
 }
 
@@ -212,7 +207,7 @@ Rows FitIntoCell(const std::array<std::uint8_t, 16>& tall) {
   const int offset = (7 - kept) / 2;
   for (int i = 0; i < kept; ++i) {
     const int source = top + i * inked / kept;
-    rows[static_cast<std::size_t>(offset + i)] = tall[static_cast<std::size_t>(source)];
+    rows[static_cast<std::size_t>(offset) + i] = tall[static_cast<std::size_t>(source)];
   }
   return rows;
 }

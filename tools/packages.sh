@@ -27,7 +27,7 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsixel-dev zlib1g-dev
   console-setup-linux unifont libpng-dev libsdl2-dev libcurl4-openssl-dev nlohmann-json3-dev
   libpugixml-dev)
 TEST_PACKAGES=(libgtest-dev libvterm-dev ncurses-term foot-terminfo tesseract-ocr tesseract-ocr-eng
-  kitty tmux clang-format clang-14 libclang-rt-14-dev console-data
+  kitty tmux clang-format clang-14 clang-tidy-14 libclang-rt-14-dev console-data
   console-setup-linux unifont xvfb xauth libxtst-dev libxdamage-dev units openbox
   xterm mlterm rxvt-unicode xdotool x11-apps imagemagick strace python3 openssl acl locales)
 # The Debian packages (tools/build_deb.sh, debian/), and their checks (tests/install/package_check.sh,

@@ -38,6 +38,13 @@ cmake --build "$top/build-release" -j"$jobs" >/dev/null
 step "tests"
 cmake -S "$top" -B "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANTIX_WERROR=ON >/dev/null
 cmake --build "$top/build-test" -j"$jobs" >/dev/null
+echo "== clang-tidy: the checks of .clang-tidy over our sources but the tests (a finding fails)"
+ours="console|files|currency_file|currency|terminal|shell|boxes|reference|conversions|rates|picture"
+ours="$top/($ours|snap|window|web|packaging|tools)/"
+if ! tidy=$(run-clang-tidy-14 -j"$jobs" -p "$top/build-test" -quiet "$ours" 2>&1); then
+  grep -v -e '^clang-tidy-14 ' -e ' warnings generated\.$' <<<"$tidy"
+  exit 1
+fi
 ctest --test-dir "$top/build-test" --output-on-failure -j"$jobs"
 
 step "the whole suite built with clang"

@@ -23,7 +23,8 @@ constexpr shell::Edition kWindowEdition{
 int main(int argc, char** argv) {
   // A write past the file size limit fails as one on a full disk does, and the save says what
   // CURRENCY.DAT holds, instead of the program ending half way through it.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // (void): signal fails only for a signal number that does not exist.
+  (void)::signal(SIGXFSZ, SIG_IGN);
   if (const auto ended = shell::ReadCommandLine(argc, argv, kWindowEdition)) return *ended;
   currency::UseUsersCurrencyFile();
   return window::RunInWindow(shell::Run);

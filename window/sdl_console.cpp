@@ -44,7 +44,7 @@ constexpr int kSmallestHeight = 200;
 constexpr int kWindowIconSide = 64;
 // The most window pixels sent in the X requests themselves (a megabyte); larger changes go through
 // SDL's shared memory.
-constexpr std::int64_t kSentPixels = 256 * 1024;
+constexpr std::int64_t kSentPixels = std::int64_t{256} * 1024;
 
 // SDL turns SIGINT and SIGTERM alike into its quit event; the signal is noted on the way, so that
 // the run ends with 128 + its number, as on a terminal.
@@ -284,8 +284,10 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   void Save() {
     if (!settings_path_) return;
     if (const files::SaveOutcome outcome = WriteSettings(*settings_path_, settings_); !outcome) {
-      std::fprintf(stderr, "dorvantix-window: %s\n",
-                   SettingsNotSaved(*settings_path_, outcome).c_str());
+      // (void) on signal and the messages on stderr in this file: they have nowhere to report a
+      // failure.
+      (void)std::fprintf(stderr, "dorvantix-window: %s\n",
+                         SettingsNotSaved(*settings_path_, outcome).c_str());
     }
   }
 
@@ -660,18 +662,19 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
 
 int RunInWindow(const std::function<int(console::Screen&)>& program) {
   // A message on a stderr whose reader has gone must not turn the exit status into SIGPIPE's.
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   WindowConsole window;
   if (!window.Open()) {
     window.Close();
-    std::fprintf(stderr, "dorvantix-window: cannot open a window: %s\n", window.Why().c_str());
+    (void)std::fprintf(stderr, "dorvantix-window: cannot open a window: %s\n",
+                       window.Why().c_str());
     return kNoWindowStatus;
   }
   console::Screen screen(window, window, &window);
   std::string message;
   const int status = console::RunToEnd(screen, program, message);
   window.Close();
-  if (!message.empty()) std::fprintf(stderr, "dorvantix-window: %s\n", message.c_str());
+  if (!message.empty()) (void)std::fprintf(stderr, "dorvantix-window: %s\n", message.c_str());
   return status;
 }
 

@@ -117,7 +117,7 @@ files::SaveOutcome WriteSettings(const std::string& path, const WindowSettings& 
   // A settings file that is a link (a dotfile manager's) is written through to its target.
   const std::optional<fs::path> found = FileBehindLinks(fs::path(path));
   if (!found) return refused(ELOOP);
-  const fs::path file = *found;
+  const fs::path& file = *found;
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
   if (error) return refused(error.value());
