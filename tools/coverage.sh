@@ -11,14 +11,20 @@ build=${1:-$top/build-coverage}
 jobs=$(nproc)
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTIX_BENCH=OFF \
   -DCMAKE_CXX_FLAGS=--coverage -DCMAKE_EXE_LINKER_FLAGS=--coverage >/dev/null
-cmake --build "$build" -j"$jobs" >/dev/null
+# Counters of an earlier build of other sources would not merge with this one's.
 find "$build" -name '*.gcda' -delete
+cmake --build "$build" -j"$jobs" >/dev/null
 # The real emulators see only the program's output, which the rest of the suite covers.
 # The counters' own complaints (a save under a size limit cannot write them either) go to a log
 # of their own, not into the output the tests read.
+# The figure is what it is however the suite went there: the suite's verdict is the other steps'
+# (the roads that start the program with an environment of their own see the counters'
+# complaints in their panes, and may fail here).
 GCOV_ERROR_FILE="$build/gcov-errors.log" \
-  ctest --test-dir "$build" -j"$jobs" -E '^terminal_emulators_' >"$build/coverage-tests.log" 2>&1 ||
-  { tail -n 20 "$build/coverage-tests.log"; exit 1; }
+  ctest --test-dir "$build" -j"$jobs" -E '^(terminal_emulators_|web_page$)' \
+  >"$build/coverage-tests.log" 2>&1 ||
+  grep -E '^ +[0-9]+ - ' "$build/coverage-tests.log" | sed 's/^ */not counted in full: /'
+
 # One pass over the counters, then the lines of each folder of sources added up.
 gcovr --root "$top" --object-directory "$build" --exclude '.*_fuzz\.cpp' --exclude "$top/tests/" \
   --exclude "$top/bench/" --exclude "$build/" --json-summary "$build/coverage.json" \
