@@ -30,21 +30,7 @@ constexpr int kMostSaveTurns = 100;
   throw console::Fatal(FileErrorMessage(error), place);
 }
 
-// A descriptor closed when this goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int Get() const { return descriptor_; }
-  int Release() { return std::exchange(descriptor_, -1); }
-
- private:
-  int descriptor_;
-};
+using files::Descriptor;
 
 struct stat StatusOf(int descriptor, std::string_view place) {
   struct stat status {};

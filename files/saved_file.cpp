@@ -24,21 +24,6 @@ namespace {
 constexpr std::string_view kMark = "dorvantix-save-";
 constexpr std::size_t kRandomLetters = 6;
 
-// A descriptor closed when this goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int Get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
 SaveOutcome Failed(int error, Holds holds) {
   return SaveOutcome{error == 0 ? EIO : error, holds};
 }
@@ -299,6 +284,10 @@ bool StillRunning(pid_t process) {
 }
 
 }  // namespace
+
+Descriptor::~Descriptor() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
 
 std::string TemporaryPrefix(const std::filesystem::path& target) {
   std::string prefix(1, '.');

@@ -14,6 +14,25 @@
 
 namespace files {
 
+// A descriptor closed when this goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+  int Get() const { return descriptor_; }
+  // Hands the descriptor on, no longer closed here.
+  int Release() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+  }
+
+ private:
+  int descriptor_;
+};
+
 // What the file holds after a save.
 enum class Holds {
   OldBytes,      // its bytes as they were before the save

@@ -442,6 +442,17 @@ class RatesAgainstServers(unittest.TestCase):
         leftovers = [name for name in os.listdir(self.dir) if name not in ("CURRENCY.DAT", "OTHER.DAT")]
         self.assertEqual(leftovers, [])
 
+    def fresh_file(self, linked):
+        """The shipped file again; linked, with a second hard link (OTHER.DAT), which keeps a save
+        in place. The second name's path."""
+        self.file.write_bytes(SHIPPED)
+        other = self.dir / "OTHER.DAT"
+        if other.exists():
+            other.unlink()
+        if linked:
+            os.link(self.file, other)
+        return other
+
     def test_every_failed_save_says_what_the_file_holds(self):
         if subprocess.run(["strace", "-qq", "-o", "/dev/null", "true"]).returncode != 0:
             self.skipTest("strace cannot trace here (Debian: strace)")
@@ -453,12 +464,7 @@ class RatesAgainstServers(unittest.TestCase):
                 for error in ("ENOSPC", "EIO"):
                     for when in ("1", "2", "3+"):
                         with self.subTest(linked=linked, call=call, error=error, when=when):
-                            self.file.write_bytes(SHIPPED)
-                            other = self.dir / "OTHER.DAT"
-                            if other.exists():
-                                other.unlink()
-                            if linked:
-                                os.link(self.file, other)
+                            other = self.fresh_file(linked)
                             only, injected = [], call
                             if call.startswith("openat-"):
                                 injected = "openat"
@@ -486,12 +492,7 @@ class RatesAgainstServers(unittest.TestCase):
         for linked in (False, True):
             for size in sizes:
                 with self.subTest(linked=linked, size=size):
-                    self.file.write_bytes(SHIPPED)
-                    other = self.dir / "OTHER.DAT"
-                    if other.exists():
-                        other.unlink()
-                    if linked:
-                        os.link(self.file, other)
+                    self.fresh_file(linked)
                     done = subprocess.run(
                         [RATES, "--file", str(self.file), "--url", feed], capture_output=True,
                         stdin=subprocess.DEVNULL, timeout=30,
