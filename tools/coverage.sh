@@ -23,7 +23,8 @@ cmake --build "$build" -j"$jobs" >/dev/null
 GCOV_ERROR_FILE="$build/gcov-errors.log" \
   ctest --test-dir "$build" -j"$jobs" -E '^(terminal_emulators_|web_page$)' \
   >"$build/coverage-tests.log" 2>&1 ||
-  grep -E '^ +[0-9]+ - ' "$build/coverage-tests.log" | sed 's/^ */not counted in full: /'
+  { grep -E '^[[:space:]]+[0-9]+ - ' "$build/coverage-tests.log" |
+    sed 's/^[[:space:]]*/not counted in full: /' || true; }
 
 # One pass over the counters, then the lines of each folder of sources added up.
 gcovr --root "$top" --object-directory "$build" --exclude '.*_fuzz\.cpp' --exclude "$top/tests/" \
