@@ -26,10 +26,13 @@ GCOV_ERROR_FILE="$build/gcov-errors.log" \
   { grep -E '^[[:space:]]+[0-9]+ - ' "$build/coverage-tests.log" |
     sed 's/^[[:space:]]*/not counted in full: /' || true; }
 
-# One pass over the counters, then the lines of each folder of sources added up.
+# One pass over the counters, then the lines of each folder of sources added up. (Its report goes
+# to a file of the build's: gcovr replaces the file it is given, and /dev/null is no file to
+# replace.)
 gcovr --root "$top" --object-directory "$build" --exclude '.*_fuzz\.cpp' --exclude "$top/tests/" \
   --exclude "$top/bench/" --exclude "$build/" --json-summary "$build/coverage.json" \
-  --gcov-ignore-parse-errors -o /dev/null 2>"$build/gcovr.log" || { tail -n 5 "$build/gcovr.log"; exit 1; }
+  --gcov-ignore-parse-errors -o "$build/coverage.txt" 2>"$build/gcovr.log" ||
+  { tail -n 5 "$build/gcovr.log"; exit 1; }
 /usr/bin/python3 - "$build/coverage.json" <<'PY'
 import collections, json, sys
 lines = collections.defaultdict(lambda: [0, 0])
