@@ -19,7 +19,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/emulator.hpp"
 
 namespace {
 
@@ -47,17 +50,6 @@ class TmuxOnPty {
         config_(directory / "tmux.conf") {
     std::ofstream(config_) << "set -g status off\nset -s escape-time 0\n"
                            << "set -g default-terminal " << pane_type << "\n";
-    vterm_ = vterm_new(25, 80);
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-    vterm_output_set_callback(
-        vterm_,
-        [](const char* bytes, std::size_t length, void* user) {
-          static_cast<TmuxOnPty*>(user)->answers_.append(bytes, length);
-        },
-        this);
     const std::string outer = "TERM=" + outer_type;
     const std::string where = directory.string();
     const std::string config = config_.string();
@@ -84,7 +76,6 @@ class TmuxOnPty {
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
-    vterm_free(vterm_);
   }
   TmuxOnPty(const TmuxOnPty&) = delete;
   TmuxOnPty& operator=(const TmuxOnPty&) = delete;
@@ -106,63 +97,21 @@ class TmuxOnPty {
       char buffer[65536];
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) return shown();
-      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
-      vterm_screen_flush_damage(screen_);
-      if (!answers_.empty()) Send(std::exchange(answers_, {}));
+      terminal_.Play(std::string_view(buffer, static_cast<std::size_t>(n)));
+      if (const std::string answers = terminal_.TakeAnswers(); !answers.empty()) Send(answers);
     }
     return shown();
   }
 
-  std::string Row(int row) const {
-    std::string text;
-    for (int column = 0; column < 80; ++column) {
-      const VTermScreenCell cell = Cell(row, column);
-      text += cell.chars[0] == 0 || cell.chars[0] >= 0x80 ? ' ' : static_cast<char>(cell.chars[0]);
-    }
-    return text;
-  }
-  bool Shows(const std::string& text) const {
-    for (int row = 0; row < 25; ++row) {
-      if (Row(row).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  VTermPos Cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return position;
-  }
-  VTermScreenCell Cell(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return cell;
-  }
-  // The colours a cell shows, as RGB: its foreground and background, the terminal's default
-  // ones resolved, swapped by reverse video.
-  std::pair<VTermColor, VTermColor> ShownColours(int row, int column) const {
-    const VTermScreenCell cell = Cell(row, column);
-    VTermColor foreground = cell.fg;
-    VTermColor background = cell.bg;
-    VTermColor default_foreground;
-    VTermColor default_background;
-    vterm_state_get_default_colors(vterm_obtain_state(vterm_), &default_foreground,
-                                   &default_background);
-    if (VTERM_COLOR_IS_DEFAULT_FG(&foreground)) foreground = default_foreground;
-    if (VTERM_COLOR_IS_DEFAULT_BG(&background)) background = default_background;
-    vterm_screen_convert_color_to_rgb(screen_, &foreground);
-    vterm_screen_convert_color_to_rgb(screen_, &background);
-    if (cell.attrs.reverse != 0) std::swap(foreground, background);
-    return {foreground, background};
-  }
+  // The outer terminal's screen.
+  const testing_support::Emulator& Screen() const { return terminal_; }
 
  private:
   // Each case has a server of its own: the last one may still be on its way out.
   static inline int servers_ = 0;
   std::string socket_;
   std::filesystem::path config_;
-  VTerm* vterm_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  std::string answers_;
+  testing_support::Emulator terminal_{25, 80};
   int master_ = -1;
   pid_t pid_ = -1;
 };
@@ -191,31 +140,32 @@ TEST(Multiplexer, EveryCharacterOfThePickerStaysApartFromItsBackground) {
       std::filesystem::create_directories(directory);
       TmuxOnPty tmux(outer, pane, directory);
       ASSERT_TRUE(tmux.Started());
-      ASSERT_TRUE(tmux.PlayUntil([&] { return tmux.Shows("Your selection"); }));
+      const testing_support::Emulator& screen = tmux.Screen();
+      ASSERT_TRUE(tmux.PlayUntil([&] { return screen.Shows("Your selection"); }));
       tmux.Send("i");
-      ASSERT_TRUE(tmux.PlayUntil([&] { return tmux.Shows("Conversions Menu"); }));
+      ASSERT_TRUE(tmux.PlayUntil([&] { return screen.Shows("Conversions Menu"); }));
       tmux.Send("1");
-      ASSERT_TRUE(tmux.PlayUntil([&] { return tmux.Shows("Inches"); }));
+      ASSERT_TRUE(tmux.PlayUntil([&] { return screen.Shows("Inches"); }));
       tmux.Send("\033[C");
       // The highlight on Feet, the cursor behind it (row 4, column 49).
       ASSERT_TRUE(tmux.PlayUntil([&] {
-        const VTermPos cursor = tmux.Cursor();
+        const VTermPos cursor = screen.Cursor();
         return cursor.row == 3 && cursor.col == 48;
       }));
-      const std::size_t feet = tmux.Row(3).find("Feet");
-      ASSERT_NE(feet, std::string::npos) << tmux.Row(3);
-      const auto [foreground, background] = tmux.ShownColours(3, static_cast<int>(feet));
-      const auto [unit_foreground, unit_background] = tmux.ShownColours(3, 3);
+      const std::size_t feet = screen.RowText(3).find("Feet");
+      ASSERT_NE(feet, std::string::npos) << screen.RowText(3);
+      const auto [foreground, background] = screen.ShownColours(3, static_cast<int>(feet));
+      const auto [unit_foreground, unit_background] = screen.ShownColours(3, 3);
       EXPECT_FALSE(SameRgb(foreground, unit_foreground) && SameRgb(background, unit_background))
           << "the highlight looks like the other units";
       for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
-          const VTermScreenCell cell = tmux.Cell(row, column);
+          const VTermScreenCell cell = screen.CellAt(row, column);
           if (cell.chars[0] == 0 || cell.chars[0] == U' ') continue;
-          const auto [shown, under] = tmux.ShownColours(row, column);
+          const auto [shown, under] = screen.ShownColours(row, column);
           EXPECT_FALSE(SameRgb(shown, under))
               << "row " << row + 1 << ", column " << column + 1 << ": " << Rgb(shown) << " on "
-              << Rgb(under) << " in \"" << tmux.Row(row) << "\"";
+              << Rgb(under) << " in \"" << screen.RowText(row) << "\"";
         }
       }
       EXPECT_EQ(tmux.Tmux("display -p '#{pane_title}'"), tmux.Tmux("display -p '#{host}'"))

@@ -24,6 +24,7 @@
 
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
+#include "support/emulator.hpp"
 #include "support/fakes.hpp"
 #include "support/program_on_pty.hpp"
 #include "support/program_run.hpp"
@@ -87,56 +88,7 @@ bool ShowsMainMenu(const console::Frame& frame) {
   return console::FrameText(frame).find("Your selection") != std::string::npos;
 }
 
-class Emulator {
- public:
-  Emulator(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      if (prop == VTERM_PROP_CURSORVISIBLE)
-        static_cast<Emulator*>(user)->cursor_shown_ = value->boolean;
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-    vterm_output_set_callback(
-        vterm_,
-        [](const char* bytes, std::size_t length, void* user) {
-          static_cast<Emulator*>(user)->answers_.append(bytes, length);
-        },
-        this);
-  }
-  ~Emulator() { vterm_free(vterm_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  void Play(const std::string& bytes) {
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
-    vterm_screen_flush_damage(screen_);
-  }
-  void Resize(int rows, int columns) { vterm_set_size(vterm_, rows, columns); }
-  std::string TakeAnswers() { return std::exchange(answers_, {}); }
-
-  VTermScreenCell CellAt(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return cell;
-  }
-  VTermPos Cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-    return position;
-  }
-  bool CursorShown() const { return cursor_shown_; }
-
- private:
-  VTerm* vterm_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
-  std::string answers_;
-  bool cursor_shown_ = true;
-};
+using testing_support::Emulator;
 
 // A colour of the emulator's cell against the style's colour index (-1: the terminal's own), or
 // its RGB value on a direct-colour type.
@@ -210,7 +162,7 @@ std::string Differences(const Emulator& emulator, const console::Frame& frame, i
     out << "  cursor at row " << cursor.row + 1 << ", column " << cursor.col + 1 << " for "
         << cursor_row + 1 << ", " << cursor_column + 1 << "\n";
   }
-  if (!emulator.CursorShown()) out << "  the cursor is hidden\n";
+  if (!emulator.LookNow().visible) out << "  the cursor is hidden\n";
   return out.str();
 }
 

@@ -9,7 +9,6 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <chrono>
 #include <csignal>
@@ -21,75 +20,23 @@
 #include <string>
 #include <vector>
 
+#include "support/emulator.hpp"
 #include "support/waiting_program.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What a terminal shows of the settings a program may change, as libvterm keeps them.
-struct Look {
-  int shape = VTERM_PROP_CURSORSHAPE_BLOCK;
-  bool blink = false;
-  bool visible = true;
-  bool alternate = false;
-  bool cursor_colour_set = false;  // the last cursor colour sent was a colour, not its reset
-  bool bold = false;
-  bool reverse = false;
-  bool default_foreground = true;
-  bool default_background = true;
-
-  bool operator==(const Look&) const = default;
-};
-
-std::string Describe(const Look& look) {
-  std::ostringstream out;
-  out << "cursor shape " << look.shape << (look.blink ? " blinking" : " steady")
-      << (look.visible ? " shown" : " hidden")
-      << (look.cursor_colour_set ? ", in a colour of its own" : ", in the terminal's colour")
-      << (look.alternate ? ", alternate screen" : "") << (look.bold ? ", bold" : "")
-      << (look.reverse ? ", reverse" : "")
-      << (look.default_foreground ? "" : ", a foreground colour set")
-      << (look.default_background ? "" : ", a background colour set");
-  return out.str();
-}
+using testing_support::Describe;
+using testing_support::Look;
 
 // An interactive bash on a pseudo-terminal of 80 x 25 in the directory, with the program there;
 // the test plays the terminal.
 class ShellOnPty {
  public:
   explicit ShellOnPty(const std::filesystem::path& directory) {
-    vterm_ = vterm_new(25, 80);
-    vterm_set_utf8(vterm_, 1);
-    state_ = vterm_obtain_state(vterm_);
-    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      Look& look = static_cast<ShellOnPty*>(user)->look_;
-      if (prop == VTERM_PROP_CURSORSHAPE) look.shape = value->number;
-      if (prop == VTERM_PROP_CURSORBLINK) look.blink = value->boolean != 0;
-      if (prop == VTERM_PROP_CURSORVISIBLE) look.visible = value->boolean != 0;
-      if (prop == VTERM_PROP_ALTSCREEN) look.alternate = value->boolean != 0;
-      return 1;
-    };
-    vterm_state_set_callbacks(state_, &callbacks_, this);
-    // The cursor colour is an xterm OSC libvterm leaves to its user: 12 sets it, 112 resets it.
-    fallbacks_.osc = [](const char* command, std::size_t length, void* user) {
-      const std::string text(command, length);
-      const std::string number = text.substr(0, text.find(';'));
-      Look& look = static_cast<ShellOnPty*>(user)->look_;
-      if (number == "12") look.cursor_colour_set = true;
-      if (number == "112") look.cursor_colour_set = false;
-      return 1;
-    };
-    vterm_state_set_unrecognised_fallbacks(state_, &fallbacks_, this);
-    vterm_state_reset(state_, 1);
-    vterm_output_set_callback(
-        vterm_,
-        [](const char* bytes, std::size_t length, void* user) {
-          static_cast<ShellOnPty*>(user)->answers_.append(bytes, length);
-        },
-        this);
     // The terminal's own cursor is a steady block, what xterm's Se puts back.
-    Play("\033[2 q");
+    terminal_.Play("\033[2 q");
 
     variables_ = {"PATH=" + std::string(std::getenv("PATH")),
                   "HOME=" + directory.string(),
@@ -123,7 +70,6 @@ class ShellOnPty {
       waitpid(pid_, nullptr, 0);
     }
     if (master_ >= 0) close(master_);
-    vterm_free(vterm_);
   }
   ShellOnPty(const ShellOnPty&) = delete;
   ShellOnPty& operator=(const ShellOnPty&) = delete;
@@ -139,8 +85,8 @@ class ShellOnPty {
     if (n <= 0) return;
     const std::string bytes(buffer, static_cast<std::size_t>(n));
     seen_ += bytes;
-    Play(bytes);
-    if (!answers_.empty()) Type(std::exchange(answers_, {}));
+    terminal_.Play(bytes);
+    if (const std::string answers = terminal_.TakeAnswers(); !answers.empty()) Type(answers);
   }
   // Waits until the text shown since the last wait matches the pattern; false after 10 s.
   bool WaitFor(const std::string& pattern) {
@@ -191,19 +137,7 @@ class ShellOnPty {
     Type(key);
   }
 
-  Look LookNow() const {
-    Look look = look_;
-    VTermValue value{};
-    vterm_state_get_penattr(state_, VTERM_ATTR_BOLD, &value);
-    look.bold = value.boolean != 0;
-    vterm_state_get_penattr(state_, VTERM_ATTR_REVERSE, &value);
-    look.reverse = value.boolean != 0;
-    vterm_state_get_penattr(state_, VTERM_ATTR_FOREGROUND, &value);
-    look.default_foreground = VTERM_COLOR_IS_DEFAULT_FG(&value.color);
-    vterm_state_get_penattr(state_, VTERM_ATTR_BACKGROUND, &value);
-    look.default_background = VTERM_COLOR_IS_DEFAULT_BG(&value.color);
-    return look;
-  }
+  Look LookNow() const { return terminal_.LookNow(); }
 
   // The program running in the shell's session, or -1.
   pid_t ProgramPid() const {
@@ -224,14 +158,9 @@ class ShellOnPty {
   }
 
  private:
-  void Play(const std::string& bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
-
-  VTerm* vterm_ = nullptr;
-  VTermState* state_ = nullptr;
-  VTermStateCallbacks callbacks_{};
-  VTermParserCallbacks fallbacks_{};
-  Look look_;
-  std::string answers_;
+  // libvterm's state alone: the settings are all the test reads of the terminal.
+  testing_support::Emulator terminal_{
+      25, 80, {.layer = testing_support::EmulatorOptions::Layer::State}};
   std::string seen_;
   std::size_t mark_ = 0;
   std::string last_match_;

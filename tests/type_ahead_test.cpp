@@ -19,6 +19,7 @@
 
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
+#include "support/emulator.hpp"
 #include "support/fakes.hpp"
 #include "support/program_on_pty.hpp"
 #include "support/program_run.hpp"
@@ -69,56 +70,24 @@ console::Frame ModelAfter(const std::vector<Key>& keys, std::size_t& left) {
   return run.empty() ? console::Frame{} : run.back();
 }
 
-class Emulator {
- public:
-  Emulator() : vterm_(vterm_new(console::kRows, console::kColumns)) {
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-    vterm_output_set_callback(
-        vterm_,
-        [](const char* bytes, std::size_t length, void* user) {
-          static_cast<Emulator*>(user)->answers_.append(bytes, length);
-        },
-        this);
-  }
-  ~Emulator() { vterm_free(vterm_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  void Play(const std::string& bytes) {
-    vterm_input_write(vterm_, bytes.data(), bytes.size());
-    vterm_screen_flush_damage(screen_);
-  }
-  std::string TakeAnswers() { return std::exchange(answers_, {}); }
-
-  // The rows that differ from the frame's, as text; empty when none do.
-  std::string Differences(const console::Frame& frame) const {
-    std::ostringstream out;
-    for (int row = 0; row < console::kRows; ++row) {
-      bool differs = false;
-      for (int column = 0; column < console::kColumns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-        const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-        differs = differs || shown != console::GlyphOf(frame.at(row + 1, column + 1).code);
-      }
-      if (differs) out << " row " << row + 1;
+// The rows where the emulator differs from the frame, as text; empty when none do.
+std::string Differences(const testing_support::Emulator& emulator, const console::Frame& frame) {
+  std::ostringstream out;
+  for (int row = 0; row < console::kRows; ++row) {
+    bool differs = false;
+    for (int column = 0; column < console::kColumns; ++column) {
+      const VTermScreenCell cell = emulator.CellAt(row, column);
+      const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      differs = differs || shown != console::GlyphOf(frame.at(row + 1, column + 1).code);
     }
-    VTermPos cursor{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &cursor);
-    if (cursor.row != frame.cursor_row - 1 || cursor.col != frame.cursor_column - 1) {
-      out << " the cursor";
-    }
-    return out.str();
+    if (differs) out << " row " << row + 1;
   }
-
- private:
-  VTerm* vterm_;
-  VTermScreen* screen_;
-  std::string answers_;
-};
+  const VTermPos cursor = emulator.Cursor();
+  if (cursor.row != frame.cursor_row - 1 || cursor.col != frame.cursor_column - 1) {
+    out << " the cursor";
+  }
+  return out.str();
+}
 
 // The program on a pseudo-terminal with libvterm answering for the terminal.
 class PlayedProgram {
@@ -162,7 +131,7 @@ class PlayedProgram {
     while (!sent) Settle(5);
     sender.join();
   }
-  const Emulator& Screen() const { return emulator_; }
+  const testing_support::Emulator& Screen() const { return emulator_; }
   std::size_t Played() const { return played_; }
   // What the program wrote since the last call.
   std::string TakeWritten() { return std::exchange(written_, {}); }
@@ -173,7 +142,7 @@ class PlayedProgram {
   testing_support::ProgramOnPty program_;
   std::size_t played_ = 0;
   std::string written_;
-  Emulator emulator_;
+  testing_support::Emulator emulator_{console::kRows, console::kColumns};
 };
 
 struct Case {
@@ -233,12 +202,12 @@ void PlayCase(const Case& test, const std::filesystem::path& directory) {
   program.SettleUntilWaiting();
   program.SendSplit(first, second);
   program.SettleUntilWaiting();
-  std::string differences = program.Screen().Differences(model);
+  std::string differences = Differences(program.Screen(), model);
   // A slow machine may still be drawing: the screen is given a while longer before it counts.
   for (const auto until = Clock::now() + std::chrono::seconds(5);
        !differences.empty() && Clock::now() < until;) {
     program.Settle(500);
-    differences = program.Screen().Differences(model);
+    differences = Differences(program.Screen(), model);
   }
   EXPECT_EQ(differences, "") << test.name << ": the screen should be\n" << model_text;
 }
@@ -338,7 +307,7 @@ TEST(WholeRows, TheMovedHighlightsRowsGoOutWholeAndTheCursorStandsOnIt) {
     // The model's cursor stands after "Feet" (row 4, column 49); the reader's on its F.
     EXPECT_EQ(model.cursor_column, 49);
     model.cursor_column = 45;
-    EXPECT_EQ(program.Screen().Differences(model), "");
+    EXPECT_EQ(Differences(program.Screen(), model), "");
   }
   std::filesystem::remove_all(directory);
 }
