@@ -25,11 +25,12 @@
 #include <vector>
 
 // Last: Xlib's macros would clash with names in the headers above.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+
+#include "tests/support/x_window.hpp"
 
 namespace {
 
@@ -74,7 +75,7 @@ class Program {
     }
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (window_ == 0 && Clock::now() < until) {
-      window_ = Find(DefaultRootWindow(display_));
+      window_ = x_window::FindWindow(display_, pid_, DefaultRootWindow(display_));
       if (window_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (window_ == 0) Fail("no window from " + path);
@@ -166,37 +167,6 @@ class Program {
     if (event.type != damage_event_ + XDamageNotify) return 0;
     const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
     return long{damage.area.width} * damage.area.height;
-  }
-
-  Window Find(Window parent) {
-    Window root = 0;
-    Window up = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return 0;
-    Window found = 0;
-    const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0;
-      unsigned long after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                             &format, &items, &after, &data) == Success &&
-          data != nullptr) {
-        const auto pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-        XWindowAttributes attributes{};
-        if (pid == pid_ && XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable) {
-          found = children[i];
-        }
-        XFree(data);
-      }
-      if (found == 0) found = Find(children[i]);
-    }
-    if (children != nullptr) XFree(children);
-    return found;
   }
 
   Display* display_;

@@ -21,7 +21,8 @@
 #                                 the currency file; never a screen
 #   packaging/                    the icon files' maker: the icon's drawing
 #   bench/                        the measurements: programs from outside, the window's redraw,
-#                                 the main menu as the model draws it
+#                                 the main menu as the model draws it, and the finder of a
+#                                 program's X window that the window's tests use too
 #   tools/                        the build's own programs (the font reader): the model only
 # tests/ may include anything. A folder of sources that is not named here fails the check, so a
 # new folder gets its layer when it is made. Prints each include that crosses a layer and fails
@@ -48,7 +49,7 @@ declare -A allowed=(
   [boxes]="console"
   [tools]="console"
   [packaging]="console picture/icon.hpp"
-  [bench]="console picture/pixels.hpp window/sdl_console.hpp shell/run.hpp"
+  [bench]="console picture/pixels.hpp window/sdl_console.hpp shell/run.hpp tests/support/x_window.hpp"
   [rates]="console/fatal.hpp console/licence.hpp console/text.hpp console/numbers.hpp currency_file"
 )
 

@@ -33,6 +33,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "support/x_window.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,7 +195,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_GT(child_, 0);
     const auto until = Clock::now() + kPatience;
     while (window_ == 0 && Clock::now() < until) {
-      window_ = FindWindow(DefaultRootWindow(display_));
+      window_ = x_window::FindWindow(display_, child_, DefaultRootWindow(display_));
       if (window_ == 0) std::this_thread::sleep_for(milliseconds(20));
     }
     if (window_ == 0) {
@@ -208,38 +210,6 @@ class WindowTest : public ::testing::Test {
     }
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     XSync(display_, False);
-  }
-
-  // The program's window: the viewable one whose _NET_WM_PID is the child's.
-  Window FindWindow(Window parent) {
-    Window root = 0;
-    Window up = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return 0;
-    Window found = 0;
-    const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0;
-      unsigned long after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                             &format, &items, &after, &data) == Success &&
-          data != nullptr) {
-        const auto pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-        XWindowAttributes attributes{};
-        if (pid == child_ && XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable) {
-          found = children[i];
-        }
-        XFree(data);
-      }
-      if (found == 0) found = FindWindow(children[i]);
-    }
-    if (children != nullptr) XFree(children);
-    return found;
   }
 
   void Type(const std::vector<Key>& keys) {
