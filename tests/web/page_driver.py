@@ -10,13 +10,16 @@ import glob
 import http.server
 import os
 import shutil
-import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import warnings
-import zlib
+
+# The PNG reader of the build's icon maker (tools/png_read.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import png_read  # noqa: E402
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -202,43 +205,7 @@ def canvas_rgb(driver):
 
 def read_png_rgb(path):
     """An 8-bit RGB or RGBA PNG without interlacing, as (width, height, RGB bytes)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
-    at, idat = 8, b""
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG form"
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    channels = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - channels] if x >= channels else 0
-            up = previous[x]
-            corner = previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                line[x] = (line[x] + predictor) & 255
-        rows.append(bytes(line))
-        previous = line
+    width, height, channels, rows = png_read.read_png(path)
     pixels = b"".join(rows)
     if channels == 4:
         pixels = b"".join(pixels[i:i + 3] for i in range(0, len(pixels), 4))
