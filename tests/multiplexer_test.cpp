@@ -4,14 +4,10 @@
 // there is what a person sees. Every character the conversions' picker shows stays apart from
 // its background, the highlight's most of all, and the pane's title is never changed.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,10 +15,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "support/emulator.hpp"
+#include "support/program_on_pty.hpp"
 
 namespace {
 
@@ -39,6 +35,13 @@ std::string Output(const std::string& command) {
   return text;
 }
 
+// The file, written with tmux's settings for the pane.
+std::filesystem::path Configure(const std::filesystem::path& file, const std::string& pane_type) {
+  std::ofstream(file) << "set -g status off\nset -s escape-time 0\n"
+                      << "set -g default-terminal " << pane_type << "\n";
+  return file;
+}
+
 // tmux's client on a pseudo-terminal of 80 x 25, its server on a socket of the test's own, the
 // program the one pane's command.
 class TmuxOnPty {
@@ -47,58 +50,30 @@ class TmuxOnPty {
             const std::filesystem::path& directory)
       : socket_("dorvantix-multiplexer-" + std::to_string(getpid()) + "-" +
                 std::to_string(++servers_)),
-        config_(directory / "tmux.conf") {
-    std::ofstream(config_) << "set -g status off\nset -s escape-time 0\n"
-                           << "set -g default-terminal " << pane_type << "\n";
-    const std::string outer = "TERM=" + outer_type;
-    const std::string where = directory.string();
-    const std::string config = config_.string();
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (chdir(where.c_str()) != 0) _exit(127);
-      unsetenv("TMUX");
-      unsetenv("STY");
-      unsetenv("NO_COLOR");
-      putenv(const_cast<char*>(outer.c_str()));
-      setenv("LC_ALL", "C.UTF-8", 1);
-      execlp("tmux", "tmux", "-u", "-L", socket_.c_str(), "-f", config.c_str(), "new-session",
-             DORVANTIX_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~TmuxOnPty() {
-    Tmux("kill-server");
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
+        config_(Configure(directory / "tmux.conf", pane_type)),
+        client_(
+            {"tmux",
+             {"tmux", "-u", "-L", socket_, "-f", config_.string(), "new-session", DORVANTIX_BINARY},
+             testing_support::EnvironmentFor(outer_type)},
+            directory, {25, 80, 0, 0}) {}
+  ~TmuxOnPty() { Tmux("kill-server"); }
   TmuxOnPty(const TmuxOnPty&) = delete;
   TmuxOnPty& operator=(const TmuxOnPty&) = delete;
 
-  bool Started() const { return pid_ > 0 && master_ >= 0; }
+  bool Started() const { return client_.Started(); }
   // A command to the server, its output.
   std::string Tmux(const std::string& command) const {
     return Output("tmux -L " + socket_ + " " + command + " 2>/dev/null");
   }
-  void Send(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  void Send(const std::string& bytes) { client_.Send(bytes); }
   // Plays what tmux writes until the screen is as asked, for at most ten seconds.
   bool PlayUntil(const std::function<bool()>& shown) {
     for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
       if (shown()) return true;
-      pollfd ready{master_, POLLIN, 0};
-      if (poll(&ready, 1, 50) <= 0) continue;
-      char buffer[65536];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) return shown();
-      terminal_.Play(std::string_view(buffer, static_cast<std::size_t>(n)));
-      if (const std::string answers = terminal_.TakeAnswers(); !answers.empty()) Send(answers);
+      const std::string bytes = client_.ReadSome(50);
+      if (client_.Closed()) return shown();
+      terminal_.Play(bytes);
+      Send(terminal_.TakeAnswers());
     }
     return shown();
   }
@@ -111,9 +86,8 @@ class TmuxOnPty {
   static inline int servers_ = 0;
   std::string socket_;
   std::filesystem::path config_;
+  testing_support::ProgramOnPty client_;
   testing_support::Emulator terminal_{25, 80};
-  int master_ = -1;
-  pid_t pid_ = -1;
 };
 
 bool SameRgb(const VTermColor& a, const VTermColor& b) {

@@ -5,9 +5,6 @@
 // stty -a shows them, the cursor's shape, blink, visibility and colour, the colours set, the
 // alternate screen.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "support/emulator.hpp"
+#include "support/program_on_pty.hpp"
 #include "support/waiting_program.hpp"
 
 namespace {
@@ -30,60 +28,38 @@ using Clock = std::chrono::steady_clock;
 using testing_support::Describe;
 using testing_support::Look;
 
+// The shell's environment: no more than it needs, and the sanitizers' options.
+std::vector<std::string> ShellEnvironment(const std::filesystem::path& directory) {
+  std::vector<std::string> variables = {"PATH=" + std::string(std::getenv("PATH")),
+                                        "HOME=" + directory.string(),
+                                        "TERM=xterm-256color",
+                                        "LANG=C.UTF-8",
+                                        "LC_ALL=C.UTF-8",
+                                        "HISTFILE=",
+                                        "PS1=$ "};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) variables.push_back(std::string(name) + "=" + value);
+  }
+  return variables;
+}
+
 // An interactive bash on a pseudo-terminal of 80 x 25 in the directory, with the program there;
 // the test plays the terminal.
 class ShellOnPty {
  public:
-  explicit ShellOnPty(const std::filesystem::path& directory) {
+  explicit ShellOnPty(const std::filesystem::path& directory)
+      : shell_({"/bin/bash", {"bash", "--norc", "--noprofile", "-i"}, ShellEnvironment(directory)},
+               directory, {25, 80, 0, 0}) {
     // The terminal's own cursor is a steady block, what xterm's Se puts back.
     terminal_.Play("\033[2 q");
-
-    variables_ = {"PATH=" + std::string(std::getenv("PATH")),
-                  "HOME=" + directory.string(),
-                  "TERM=xterm-256color",
-                  "LANG=C.UTF-8",
-                  "LC_ALL=C.UTF-8",
-                  "HISTFILE=",
-                  "PS1=$ "};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name))
-        variables_.push_back(std::string(name) + "=" + value);
-    }
-    for (std::string& variable : variables_) environment_.push_back(variable.data());
-    environment_.push_back(nullptr);
-    const std::string where = directory.string();
-    char bash[] = "bash", norc[] = "--norc", noprofile[] = "--noprofile", interactive[] = "-i";
-    char* arguments[] = {bash, norc, noprofile, interactive, nullptr};
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (chdir(where.c_str()) != 0) _exit(127);
-      execve("/bin/bash", arguments, environment_.data());
-      _exit(127);
-    }
   }
-  ~ShellOnPty() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  ShellOnPty(const ShellOnPty&) = delete;
-  ShellOnPty& operator=(const ShellOnPty&) = delete;
 
-  bool Started() const { return pid_ > 0 && master_ >= 0; }
+  bool Started() const { return shell_.Started(); }
 
   // Reads and plays what came within the time, answering as the terminal does.
   void Pump(int timeout_ms) {
-    pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, timeout_ms) <= 0) return;
-    char buffer[65536];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) return;
-    const std::string bytes(buffer, static_cast<std::size_t>(n));
+    const std::string bytes = shell_.ReadSome(timeout_ms);
+    if (bytes.empty()) return;
     seen_ += bytes;
     terminal_.Play(bytes);
     if (const std::string answers = terminal_.TakeAnswers(); !answers.empty()) Type(answers);
@@ -109,9 +85,7 @@ class ShellOnPty {
     return testing::PrintToString(
         seen_.substr(seen_.size() - std::min<std::size_t>(seen_.size(), 400)));
   }
-  void Type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  void Type(const std::string& bytes) { shell_.Send(bytes); }
   void TypeLine(const std::string& line) { Type(line + "\r"); }
   // Plays what the program writes until it waits for a key and has been quiet a while.
   void Settle() {
@@ -152,7 +126,7 @@ class ShellOnPty {
       char state = 0;
       long parent = 0, group = 0, session = 0;
       fields >> state >> parent >> group >> session;
-      if (session == pid_) return static_cast<pid_t>(std::stol(entry.path().filename()));
+      if (session == shell_.Pid()) return static_cast<pid_t>(std::stol(entry.path().filename()));
     }
     return -1;
   }
@@ -165,10 +139,7 @@ class ShellOnPty {
   std::size_t mark_ = 0;
   std::string last_match_;
   long blocked_at_key_ = -1;
-  std::vector<std::string> variables_;
-  std::vector<char*> environment_;
-  int master_ = -1;
-  pid_t pid_ = -1;
+  testing_support::ProgramOnPty shell_;
 };
 
 std::string Contents(const std::filesystem::path& path) {

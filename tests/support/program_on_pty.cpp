@@ -33,8 +33,7 @@ std::string NameOf(const std::string& variable) {
   return variable.substr(0, variable.find('='));
 }
 
-// The program's environment: the test's own, but for what would make it draw for the test's
-// terminal rather than the one played, and the variables given.
+}  // namespace
 
 std::vector<std::string> EnvironmentFor(const std::string& type,
                                         const std::vector<std::string>& given) {
@@ -60,20 +59,32 @@ std::vector<std::string> EnvironmentFor(const std::string& type,
   return variables;
 }
 
+namespace {
+
+Command ProgramCommand(const std::string& type, const std::vector<std::string>& given,
+                       const std::vector<std::string>& options) {
+  Command command{DORVANTIX_BINARY, {"dorvantix"}, EnvironmentFor(type, given)};
+  command.arguments.insert(command.arguments.end(), options.begin(), options.end());
+  return command;
+}
+
 }  // namespace
 
 ProgramOnPty::ProgramOnPty(const std::string& type, const std::filesystem::path& directory,
                            PtySize size, const std::vector<std::string>& given,
-                           const std::vector<std::string>& options) {
+                           const std::vector<std::string>& options)
+    : ProgramOnPty(ProgramCommand(type, given, options), directory, size) {}
+
+ProgramOnPty::ProgramOnPty(const Command& command, const std::filesystem::path& directory,
+                           PtySize size) {
   // Everything the child needs is made before the fork: with other threads running, the child
   // may only make calls that are safe after a fork until it executes the program.
-  std::vector<std::string> variables = EnvironmentFor(type, given);
+  std::vector<std::string> variables = command.environment;
   std::vector<char*> environment;
   for (std::string& variable : variables) environment.push_back(variable.data());
   environment.push_back(nullptr);
   const std::string where = directory.string();
-  std::vector<std::string> words = {"dorvantix"};
-  words.insert(words.end(), options.begin(), options.end());
+  std::vector<std::string> words = command.arguments;
   std::vector<char*> arguments;
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
@@ -81,7 +92,7 @@ ProgramOnPty::ProgramOnPty(const std::string& type, const std::filesystem::path&
   pid_ = forkpty(&master_, nullptr, nullptr, &window);
   if (pid_ == 0) {
     if (chdir(where.c_str()) != 0) _exit(127);
-    execve(DORVANTIX_BINARY, arguments.data(), environment.data());
+    execvpe(command.file.c_str(), arguments.data(), environment.data());
     _exit(127);
   }
 }
@@ -99,6 +110,7 @@ std::string ProgramOnPty::ReadSome(int timeout_ms) {
   if (poll(&ready, 1, timeout_ms) <= 0) return {};
   char buffer[65536];
   const ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) closed_ = true;
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 

@@ -18,6 +18,21 @@ struct PtySize {
   int cell_height = 0;
 };
 
+// What a test starts on a pseudo-terminal in place of the terminal edition: the file (looked for
+// in PATH when its name has no slash), its arguments (the first its name), its whole environment
+// ("NAME=value").
+struct Command {
+  std::string file;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+};
+
+// The environment the terminal edition is started with: the test's own without the variables of
+// the test's own terminal that change what a program draws, TERM set to the type and LC_ALL to a
+// UTF-8 locale; variables ("NAME=value") are set in place of those of the same names.
+std::vector<std::string> EnvironmentFor(const std::string& type,
+                                        const std::vector<std::string>& variables = {});
+
 class ProgramOnPty {
  public:
   // Starts the program in the directory with TERM set to the type, in a UTF-8 locale, without
@@ -27,13 +42,18 @@ class ProgramOnPty {
   ProgramOnPty(const std::string& type, const std::filesystem::path& directory, PtySize size,
                const std::vector<std::string>& variables = {},
                const std::vector<std::string>& options = {});
+  // Starts the command in the directory.
+  ProgramOnPty(const Command& command, const std::filesystem::path& directory, PtySize size);
   ~ProgramOnPty();
   ProgramOnPty(const ProgramOnPty&) = delete;
   ProgramOnPty& operator=(const ProgramOnPty&) = delete;
 
   bool Started() const { return pid_ > 0 && master_ >= 0; }
+  pid_t Pid() const { return pid_; }
   // What the program wrote within timeout_ms, or empty.
   std::string ReadSome(int timeout_ms);
+  // A read found the terminal closed: nothing is left on it to write.
+  bool Closed() const { return closed_; }
   // Writes the bytes as typed; a test fails when they cannot all be written.
   void Send(const std::string& bytes);
   void Resize(int rows, int columns);
@@ -49,6 +69,7 @@ class ProgramOnPty {
   pid_t pid_ = -1;
   long switches_at_send_ = -1;
   bool reaped_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace testing_support
