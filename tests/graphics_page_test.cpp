@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +19,7 @@ namespace {
 using console::GraphicsPage;
 using testing_support::CellPixels;
 using testing_support::Console;
+using testing_support::FatalMessageOf;
 using testing_support::PixelRows;
 
 using Point = std::pair<int, int>;
@@ -32,15 +32,6 @@ std::set<Point> SetPixels(const GraphicsPage& page) {
     }
   }
   return points;
-}
-
-std::string FatalMessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const console::Fatal& error) {
-    return error.Message();
-  }
-  return "no error";
 }
 
 TEST(Strokes, EachMoveSetsItsPixelsAndLeavesThePenAtItsTarget) {

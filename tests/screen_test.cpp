@@ -16,6 +16,7 @@ namespace {
 
 using console::Screen;
 using testing_support::Console;
+using testing_support::FatalMessageOf;
 using testing_support::RowTrimmed;
 
 struct Position {
@@ -43,15 +44,6 @@ std::string FirstColumn(const Screen& screen) {
     letters += static_cast<char>(screen.CellAt(row, 1).code);
   }
   return letters;
-}
-
-std::string FatalMessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const console::Fatal& error) {
-    return error.Message();
-  }
-  return "no error";
 }
 
 TEST(ScreenStart, BlankGreyOnBlackWithRowsOneToTwentyFour) {

@@ -14,6 +14,7 @@
 
 #include "console/fatal.hpp"
 #include "currency_file/currency_table.hpp"
+#include "support/fakes.hpp"
 
 namespace currency_testing {
 
@@ -41,16 +42,7 @@ inline currency::CurrencyTable NumberedTable() {
   return currency::ReadCurrencyTable(Lines(1, currency::kCurrencyCount));
 }
 
-// The message of the fatal error the action ends in, or "" when it ends normally.
-template <typename Action>
-std::string FatalMessageOf(Action action) {
-  try {
-    action();
-  } catch (const console::Fatal& error) {
-    return error.Message();
-  }
-  return "";
-}
+using testing_support::FatalMessageOf;
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

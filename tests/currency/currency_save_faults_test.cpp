@@ -158,25 +158,34 @@ std::vector<std::string> SyncsAndNames(const std::string& trace) {
   return lines;
 }
 
+// The save's trace holds, in order, the temporary synced, the call that gives it the file's name
+// (rename, link), and the directory synced.
+void ExpectSyncedNamedAndSynced(const std::string& trace, const std::string& call) {
+  const std::vector<std::string> lines = SyncsAndNames(trace);
+  ASSERT_EQ(lines.size(), 3U) << trace;
+  EXPECT_TRUE(std::regex_match(
+      lines[0],
+      std::regex(R"(fsync\(\d+<.*/\.CURRENCY\.DAT\.dorvantix-save-\d+-[^/>]{6}>\) += 0)")))
+      << lines[0];
+  EXPECT_TRUE(std::regex_search(
+      lines[1],
+      std::regex("^" + call +
+                 R"(\("\.CURRENCY\.DAT\.dorvantix-save-\d+-[^"]{6}", "CURRENCY\.DAT"\))")))
+      << lines[1];
+  EXPECT_TRUE(
+      std::regex_match(lines[2], std::regex(R"(fsync\(\d+<.*/currency-test\.[^/>]{6}>\) += 0)")))
+      << lines[2];
+}
+
 TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter) {
   if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here (Debian: strace)";
   const std::string traced = "-y -e trace=fsync,rename,renameat,renameat2,link,linkat";
-  const std::regex temporary_synced(
-      R"(fsync\(\d+<.*/\.CURRENCY\.DAT\.dorvantix-save-\d+-[^/>]{6}>\) += 0)");
-  const std::regex directory_synced(R"(fsync\(\d+<.*/currency-test\.[^/>]{6}>\) += 0)");
   {
     ScratchDirectory dir;
     WriteBytes(dir.File(), Lines(1, kCurrencyCount));
     const ProbeRun run = Probe(dir, "7 9.99", traced);
     ASSERT_EQ(run.said, "saved");
-    const std::vector<std::string> lines = SyncsAndNames(run.trace);
-    ASSERT_EQ(lines.size(), 3U) << run.trace;
-    EXPECT_TRUE(std::regex_match(lines[0], temporary_synced)) << lines[0];
-    EXPECT_TRUE(std::regex_search(
-        lines[1],
-        std::regex(R"(^rename\("\.CURRENCY\.DAT\.dorvantix-save-\d+-[^"]{6}", "CURRENCY\.DAT"\))")))
-        << lines[1];
-    EXPECT_TRUE(std::regex_match(lines[2], directory_synced)) << lines[2];
+    ExpectSyncedNamedAndSynced(run.trace, "rename");
   }
   {
     // A file that was removed meanwhile: the new one takes the name by a link.
@@ -184,14 +193,7 @@ TEST(SaveOrder, TheNewFileReachesTheDiskBeforeItTakesTheNameAndTheDirectoryAfter
     WriteBytes(dir.File(), Lines(1, kCurrencyCount));
     const ProbeRun run = Probe(dir, "--removed 7 9.99", traced);
     ASSERT_EQ(run.said, "saved");
-    const std::vector<std::string> lines = SyncsAndNames(run.trace);
-    ASSERT_EQ(lines.size(), 3U) << run.trace;
-    EXPECT_TRUE(std::regex_match(lines[0], temporary_synced)) << lines[0];
-    EXPECT_TRUE(std::regex_search(
-        lines[1],
-        std::regex(R"(^link\("\.CURRENCY\.DAT\.dorvantix-save-\d+-[^"]{6}", "CURRENCY\.DAT"\))")))
-        << lines[1];
-    EXPECT_TRUE(std::regex_match(lines[2], directory_synced)) << lines[2];
+    ExpectSyncedNamedAndSynced(run.trace, "link");
     EXPECT_EQ(ReadBytes(dir.File()), WithLine(Lines(1, kCurrencyCount), 7, "Cur7_Land7,9.99"));
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/fatal.hpp"
 #include "console/graphics_page.hpp"
 #include "console/screen.hpp"
 
@@ -139,6 +140,17 @@ std::string RowTrimmed(const console::Screen& screen, int row);
 // A row built from code page 437 texts that start at the given columns, blanks between them, as
 // UTF-8 (to compare with RowTrimmed).
 std::string Placed(const std::vector<std::pair<int, std::string>>& texts);
+
+// The message of the fatal error the action ends in, or "" when it ends normally.
+template <typename Action>
+std::string FatalMessageOf(Action action) {
+  try {
+    action();
+  } catch (const console::Fatal& error) {
+    return error.Message();
+  }
+  return "";
+}
 
 // A text fixture of tests/fixtures as its lines, read as UTF-8.
 std::vector<std::string> FixtureLines(const std::string& name);
