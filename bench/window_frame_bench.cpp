@@ -32,7 +32,7 @@ int main() {
   return window::RunInWindow([](console::Screen& screen) {
     std::vector<double> render;
     std::vector<double> present;
-    window::Picture picture;
+    picture::Picture picture;
     for (int i = 0; i < kFrames; ++i) {
       screen.ResetPrintViewport();
       screen.SetColours(i % 2 == 0 ? 7 : 15, i % 2 == 0 ? 0 : 7);
@@ -42,7 +42,7 @@ int main() {
       }
       const console::Frame frame = screen.CurrentFrame();
       const auto start = Clock::now();
-      window::Render(frame, true, picture);
+      picture::Render(frame, true, picture);
       render.push_back(Millis(Clock::now() - start));
       const auto shown = Clock::now();
       screen.Present();

@@ -60,7 +60,6 @@ struct Typed {};
 class TypedKeys : public console::KeySource {
  public:
   explicit TypedKeys(const std::vector<std::string>& keys) : keys_(keys.begin(), keys.end()) {}
-  console::KeyText Poll() override { return keys_.empty() ? console::KeyText{} : Take(); }
   console::KeyText Wait() override {
     if (keys_.empty()) throw Typed{};
     return Take();
@@ -148,7 +147,7 @@ class Capture {
     for (std::uint32_t& word : words) word &= static_cast<std::uint32_t>(colour);
     return words;
   }
-  std::uint32_t Word(window::Rgb colour) const {
+  std::uint32_t Word(picture::Rgb colour) const {
     return Channel(colour.red, image_->red_mask) | Channel(colour.green, image_->green_mask) |
            Channel(colour.blue, image_->blue_mask);
   }
@@ -185,10 +184,10 @@ struct Expected {
   }
 };
 
-std::vector<std::uint32_t> WindowWords(const Capture& format, const window::Picture& picture,
+std::vector<std::uint32_t> WindowWords(const Capture& format, const picture::Picture& picture,
                                        int width, int height) {
-  const window::Area area = window::DisplayArea(width, height, window::Aspect::Monitor);
-  const std::vector<std::uint8_t> scaled = window::ScaledRgb(picture, area.width, area.height);
+  const picture::Area area = picture::DisplayArea(width, height, picture::Aspect::Monitor);
+  const std::vector<std::uint8_t> scaled = picture::ScaledRgb(picture, area.width, area.height);
   std::vector<std::uint32_t> words(static_cast<std::size_t>(width) *
                                    static_cast<std::size_t>(height));
   for (int y = 0; y < area.height; ++y) {
@@ -205,8 +204,8 @@ std::vector<std::uint32_t> WindowWords(const Capture& format, const window::Pict
 }
 
 Expected ExpectedWindow(const Capture& format, const console::Frame& frame, int width, int height) {
-  return {WindowWords(format, window::Render(frame, true), width, height),
-          WindowWords(format, window::Render(frame, false), width, height)};
+  return {WindowWords(format, picture::Render(frame, true), width, height),
+          WindowWords(format, picture::Render(frame, false), width, height)};
 }
 
 int IgnoreError(Display*, XErrorEvent*) {

@@ -266,10 +266,6 @@ void Screen::DepictLetter(int row, int column, char32_t letter) {
   if (row >= 1 && row <= kRows) written_rows_ |= RowBit(row);
 }
 
-KeyText Screen::PollKey() {
-  return keys_.Poll();
-}
-
 KeyText Screen::WaitKey() {
   Present();
   return keys_.Wait();

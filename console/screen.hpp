@@ -111,8 +111,6 @@ inline constexpr Millis kTypeAheadPause{400};
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // The next key typed ahead, or the empty text at once when none is waiting.
-  virtual KeyText Poll() = 0;
   // Blocks until a key is typed and returns it; never returns the empty text.
   virtual KeyText Wait() = 0;
   // Lets a short while pass (kTypeAheadPause), then drops every key typed ahead.
@@ -177,7 +175,6 @@ class Screen {
   void DepictLetter(int row, int column, char32_t letter);
 
   // Keyboard and sound.
-  KeyText PollKey();
   // Presents the frame, then blocks for the next key (the console's "poll until not empty").
   KeyText WaitKey();
   // Presents the frame, then blocks for a key until the deadline: the key, or the empty text.

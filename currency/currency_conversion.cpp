@@ -14,13 +14,14 @@ namespace currency {
 
 shell::Next CurrencyConversion(console::Screen& screen) {
   // A missing file is reported over the conversions menu, before the screen is cleared.
-  CurrencyFile file = OpenCurrencyFile(CurrencyFilePath(), RestOn(screen));
+  currency_file::CurrencyFile file =
+      currency_file::OpenCurrencyFile(currency_file::CurrencyFilePath(), RestOn(screen));
   screen.ClearScreen();
   screen.TabTo(27);
   screen.PrintText("[From]", true);
   screen.SetPrintViewport(3, 24);
   screen.Present();
-  const CurrencyTable table = LoadCurrencyTable(std::move(file));
+  const currency_file::CurrencyTable table = currency_file::LoadCurrencyTable(std::move(file));
 
   const std::optional<float> from = CurrencyList(screen, table, CurrencyListLayout::From);
   if (!from) return LeaveToMainMenu(screen);
@@ -38,7 +39,7 @@ shell::Next CurrencyConversion(console::Screen& screen) {
   screen.ClearScreen();
 
   conversions::CurrentLists& lists = conversions::SharedCurrentLists();
-  for (int number = 1; number <= kCurrencyCount; ++number) {
+  for (int number = 1; number <= currency_file::kCurrencyCount; ++number) {
     lists.Set(number, table.Record(number).name, table.Record(number).value);
   }
   return conversions::ConversionEntry(screen, lists, *from, *to, conversions::kCurrencyWording);

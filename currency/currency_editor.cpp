@@ -35,7 +35,8 @@ shell::Next CurrencyEditor(console::Screen& screen) {
   screen.PrintText("Loading...", true);
   // The file may keep the program a while: what it is doing shows meanwhile.
   screen.Present();
-  CurrencyTable table = LoadCurrencyTable(CurrencyFilePath(), RestOn(screen));
+  currency_file::CurrencyTable table =
+      currency_file::LoadCurrencyTable(currency_file::CurrencyFilePath(), RestOn(screen));
   screen.ClearScreen();
   screen.PrintText(kHeader, true);
   screen.SetPrintViewport(4, 24);
@@ -43,7 +44,7 @@ shell::Next CurrencyEditor(console::Screen& screen) {
   const std::optional<float> typed = CurrencyList(screen, table, CurrencyListLayout::Editor);
   if (!typed) return LeaveToMainMenu(screen);
   const int number = ChosenRecord(*typed);
-  CurrencyRecord& record = table.Record(number);
+  currency_file::CurrencyRecord& record = table.Record(number);
 
   for (;;) {
     screen.ClearScreen();
@@ -66,7 +67,7 @@ shell::Next CurrencyEditor(console::Screen& screen) {
   screen.ClearScreen();
   screen.PrintText("Working...", true);
   screen.Present();
-  SaveCurrencyTable(table, number, CurrencyFilePath(), RestOn(screen));
+  SaveCurrencyTable(table, number, currency_file::CurrencyFilePath(), RestOn(screen));
   return LeaveToMainMenu(screen);
 }
 

@@ -16,22 +16,23 @@ constexpr int kPromptRow = 23;
 // The currency part of a name as a list prints it. A name without an underscore has none: the
 // count of characters before the underscore comes out as -1, and the program ends there.
 console::Text CurrencyPartOrEnd(std::string_view name) {
-  if (!NameHasUnderscore(name)) {
+  if (!currency_file::NameHasUnderscore(name)) {
     console::FatalError(console::message::IllegalFunctionCall, "CurrencyList");
   }
-  return CurrencyPart(name);
+  return currency_file::CurrencyPart(name);
 }
 
 bool ChoosesRecord(float typed) {
-  return typed >= 1 && typed <= kCurrencyCount;
+  return typed >= 1 && typed <= currency_file::kCurrencyCount;
 }
 
-void PrintConversionRecordLine(console::Screen& screen, const CurrencyRecord& record, int number) {
+void PrintConversionRecordLine(console::Screen& screen, const currency_file::CurrencyRecord& record,
+                               int number) {
   console::PrintWithTemplate(screen, console::OutputTemplate("###"), {static_cast<float>(number)});
   screen.PrintText("} ");
   screen.PrintText(CurrencyPartOrEnd(record.name));
   screen.TabTo(50);
-  screen.PrintText(CountryPart(record.name), true);
+  screen.PrintText(currency_file::CountryPart(record.name), true);
 }
 
 float AskAtPromptRow(console::Screen& screen, std::string_view prompt) {
@@ -39,10 +40,11 @@ float AskAtPromptRow(console::Screen& screen, std::string_view prompt) {
   return console::InputNumber(screen, prompt);
 }
 
-std::optional<float> EditorList(console::Screen& screen, const CurrencyTable& table) {
+std::optional<float> EditorList(console::Screen& screen,
+                                const currency_file::CurrencyTable& table) {
   // The counter is set back to 1 at a prompt and raised at once, so later pages hold 17.
   int line = 1;
-  for (int number = 1; number <= kCurrencyCount; ++number) {
+  for (int number = 1; number <= currency_file::kCurrencyCount; ++number) {
     PrintEditorRecordLine(screen, table.Record(number), static_cast<float>(number));
     if (line == 18) {
       line = 1;
@@ -59,10 +61,11 @@ std::optional<float> EditorList(console::Screen& screen, const CurrencyTable& ta
   return std::nullopt;
 }
 
-std::optional<float> ConversionList(console::Screen& screen, const CurrencyTable& table,
+std::optional<float> ConversionList(console::Screen& screen,
+                                    const currency_file::CurrencyTable& table,
                                     std::string_view page_prompt, std::string_view last_prompt) {
   int line = 0;
-  for (int number = 1; number <= kCurrencyCount; ++number) {
+  for (int number = 1; number <= currency_file::kCurrencyCount; ++number) {
     PrintConversionRecordLine(screen, table.Record(number), number);
     ++line;
     if (line == 19) {
@@ -80,18 +83,20 @@ std::optional<float> ConversionList(console::Screen& screen, const CurrencyTable
 
 }  // namespace
 
-void PrintEditorRecordLine(console::Screen& screen, const CurrencyRecord& record, float number) {
+void PrintEditorRecordLine(console::Screen& screen, const currency_file::CurrencyRecord& record,
+                           float number) {
   console::PrintNumber(screen, number);
   screen.PrintText("       ");
   screen.PrintText(CurrencyPartOrEnd(record.name));
   screen.TabTo(31);
-  screen.PrintText(CountryPart(record.name));
+  screen.PrintText(currency_file::CountryPart(record.name));
   screen.TabTo(58);
   console::PrintWithTemplate(screen, console::OutputTemplate("$##,###.##"),
                              {console::TextToNumber(record.value)}, true);
 }
 
-std::optional<float> CurrencyList(console::Screen& screen, const CurrencyTable& table,
+std::optional<float> CurrencyList(console::Screen& screen,
+                                  const currency_file::CurrencyTable& table,
                                   CurrencyListLayout layout) {
   switch (layout) {
     case CurrencyListLayout::Editor:

@@ -23,11 +23,13 @@ enum class CurrencyListLayout {
 // Shows the list from record 1 and returns the number typed to choose a record, from 1 to 162
 // and not rounded (it chooses the record it rounds to), or nothing when the user has left the
 // list: the caller then ends with LeaveToMainMenu.
-std::optional<float> CurrencyList(console::Screen& screen, const CurrencyTable& table,
+std::optional<float> CurrencyList(console::Screen& screen,
+                                  const currency_file::CurrencyTable& table,
                                   CurrencyListLayout layout);
 
 // The record line of the editor layout, with the given number in the number column.
-void PrintEditorRecordLine(console::Screen& screen, const CurrencyRecord& record, float number);
+void PrintEditorRecordLine(console::Screen& screen, const currency_file::CurrencyRecord& record,
+                           float number);
 
 // The record a typed number chooses: the number rounded to nearest, halves to even.
 int ChosenRecord(float typed);

@@ -6,28 +6,29 @@
 
 namespace currency {
 
-Rest RestOn(console::Screen& screen) {
+currency_file::Rest RestOn(console::Screen& screen) {
   return
       [&screen](std::chrono::milliseconds duration) { screen.RestUntil(screen.Now() + duration); };
 }
 
-std::string_view SavePlace(Holds holds) {
+std::string_view SavePlace(currency_file::Holds holds) {
   switch (holds) {
-    case Holds::OldBytes:
+    case currency_file::Holds::OldBytes:
       return "SaveCurrencyTable; CURRENCY.DAT is as it was";
-    case Holds::NewBytes:
+    case currency_file::Holds::NewBytes:
       return "SaveCurrencyTable; CURRENCY.DAT holds the new value";
-    case Holds::MayBeDamaged:
+    case currency_file::Holds::MayBeDamaged:
       break;
   }
   return "SaveCurrencyTable; CURRENCY.DAT may be damaged";
 }
 
-void SaveCurrencyTable(const CurrencyTable& table, int changed, const std::filesystem::path& file,
-                       const Rest& rest) {
-  const SaveOutcome outcome = SaveCurrencyRecord(table, changed, file, rest);
+void SaveCurrencyTable(const currency_file::CurrencyTable& table, int changed,
+                       const std::filesystem::path& file, const currency_file::Rest& rest) {
+  const currency_file::SaveOutcome outcome =
+      currency_file::SaveCurrencyRecord(table, changed, file, rest);
   if (!outcome.Saved())
-    console::FatalError(FileErrorMessage(outcome.error), SavePlace(outcome.holds));
+    console::FatalError(currency_file::FileErrorMessage(outcome.error), SavePlace(outcome.holds));
 }
 
 }  // namespace currency

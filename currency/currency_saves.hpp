@@ -17,15 +17,15 @@ namespace currency {
 
 // The screens let the time of a wait for the file's lock pass on the console, where a signal or a
 // closed terminal still ends the run.
-Rest RestOn(console::Screen& screen);
+currency_file::Rest RestOn(console::Screen& screen);
 
 // The place a failed save's display names: the operation and what the file holds.
-std::string_view SavePlace(Holds holds);
+std::string_view SavePlace(currency_file::Holds holds);
 
 // The editor's save of the record numbered changed (SaveCurrencyRecord); every failure is fatal,
 // its place saying what the file holds once the save had begun to change it.
-void SaveCurrencyTable(const CurrencyTable& table, int changed,
-                       const std::filesystem::path& file = CurrencyFilePath(),
-                       const Rest& rest = {});
+void SaveCurrencyTable(const currency_file::CurrencyTable& table, int changed,
+                       const std::filesystem::path& file = currency_file::CurrencyFilePath(),
+                       const currency_file::Rest& rest = {});
 
 }  // namespace currency

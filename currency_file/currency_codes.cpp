@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-namespace currency {
+namespace currency_file {
 namespace {
 
 // One record a line, {"currency", "country", "CODE"}, as tools/make_currency_dat.py reads them.
@@ -192,4 +192,4 @@ std::string_view CodeOfName(std::string_view name) {
   return {};
 }
 
-}  // namespace currency
+}  // namespace currency_file

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace currency {
+namespace currency_file {
 
 struct CurrencyCode {
   std::string_view currency;  // the name text's part before the underscore: Dollar
@@ -22,4 +22,4 @@ std::span<const CurrencyCode> CurrencyCodeTable();
 // table does not hold.
 std::string_view CodeOfName(std::string_view name);
 
-}  // namespace currency
+}  // namespace currency_file

@@ -17,7 +17,7 @@
 #include "console/fatal.hpp"
 #include "files/saved_file.hpp"
 
-namespace currency {
+namespace currency_file {
 namespace {
 
 namespace message = console::message;
@@ -217,4 +217,4 @@ SaveOutcome SaveCurrencyChanges(const CurrencyTable& table,
   FailWith(EAGAIN, kSavePlace);
 }
 
-}  // namespace currency
+}  // namespace currency_file

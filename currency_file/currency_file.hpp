@@ -14,7 +14,7 @@
 #include "currency_file/currency_table.hpp"
 #include "files/saved_file.hpp"
 
-namespace currency {
+namespace currency_file {
 
 // How a file operation lets time pass while another program holds CURRENCY.DAT locked (the
 // screens rest on the console, where a signal or a closed terminal still ends the run); without
@@ -77,4 +77,4 @@ using files::SaveOutcome;
     const CurrencyTable& table, const std::function<void(CurrencyTable& current)>& change,
     const std::filesystem::path& file = CurrencyFilePath(), const Rest& rest = {});
 
-}  // namespace currency
+}  // namespace currency_file

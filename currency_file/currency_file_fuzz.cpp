@@ -23,17 +23,17 @@ bool Carried(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  currency::CurrencyTable table;
+  currency_file::CurrencyTable table;
   try {
-    table = currency::ReadCurrencyTable(bytes);
+    table = currency_file::ReadCurrencyTable(bytes);
   } catch (const console::Fatal& error) {
     if (error.Message() != console::message::InputPastEndOfFile) std::abort();
     return 0;
   }
-  for (int number = 1; number <= currency::kCurrencyCount; ++number) {
-    const currency::CurrencyRecord& record = table.Record(number);
+  for (int number = 1; number <= currency_file::kCurrencyCount; ++number) {
+    const currency_file::CurrencyRecord& record = table.Record(number);
     if (!Carried(record.name) || !Carried(record.value)) return 0;
   }
-  if (!(currency::ReadCurrencyTable(currency::WrittenForm(table)) == table)) std::abort();
+  if (!(currency_file::ReadCurrencyTable(currency_file::WrittenForm(table)) == table)) std::abort();
   return 0;
 }

@@ -24,7 +24,7 @@
 #define DORVANTIX_DATA_FROM_BINARY "../share/dorvantix"
 #endif
 
-namespace currency {
+namespace currency_file {
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,4 +160,4 @@ fs::path ChooseCurrencyFile(const fs::path& users_file, const std::vector<fs::pa
   return users_file;
 }
 
-}  // namespace currency
+}  // namespace currency_file

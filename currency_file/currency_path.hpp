@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace currency {
+namespace currency_file {
 
 // The file of this run: CURRENCY.DAT in the current directory, unless UseUsersCurrencyFile was
 // called. Then it is chosen by ChooseCurrencyFile the first time it is asked for, and every later
@@ -38,4 +38,4 @@ std::vector<std::filesystem::path> InstalledCurrencyFiles();
 std::filesystem::path ChooseCurrencyFile(const std::filesystem::path& users_file,
                                          const std::vector<std::filesystem::path>& installed);
 
-}  // namespace currency
+}  // namespace currency_file

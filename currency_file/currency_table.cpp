@@ -6,7 +6,7 @@
 
 #include "console/fatal.hpp"
 
-namespace currency {
+namespace currency_file {
 namespace {
 
 namespace message = console::message;
@@ -156,4 +156,4 @@ CurrencyTable TableOfFileBytes(std::string_view bytes) {
   throw console::Fatal(message::OutOfStringSpace, kLoadPlace);
 }
 
-}  // namespace currency
+}  // namespace currency_file

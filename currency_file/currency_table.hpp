@@ -11,7 +11,7 @@
 
 #include "console/text.hpp"
 
-namespace currency {
+namespace currency_file {
 
 // Loading reads, the lists show and saving writes exactly this many records.
 inline constexpr int kCurrencyCount = 162;
@@ -62,4 +62,4 @@ inline constexpr std::size_t kMostFileBytes = std::size_t{1} << 20;
 // past the bound the records must end within it; what follows them is never read.
 CurrencyTable TableOfFileBytes(std::string_view bytes);
 
-}  // namespace currency
+}  // namespace currency_file

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool WritePng(const std::filesystem::path& file, const window::Icon& icon) {
+bool WritePng(const std::filesystem::path& file, const picture::Icon& icon) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(icon.side);
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_icon FOLDER SIZE...\n";
     return 2;
   }
-  const window::Icon icon = window::DrawnIcon();
+  const picture::Icon icon = picture::DrawnIcon();
   for (int i = 2; i < argc; ++i) {
     const int side = std::atoi(argv[i]);
     if (side < 16 || side > 1024) {
@@ -57,13 +57,13 @@ int main(int argc, char** argv) {
     }
     const auto file =
         Folder(argv[1], std::to_string(side) + "x" + std::to_string(side)) / "dorvantix.png";
-    if (!WritePng(file, window::ScaledIcon(icon, side))) {
+    if (!WritePng(file, picture::ScaledIcon(icon, side))) {
       std::cerr << "make_icon: cannot write " << file.string() << "\n";
       return 1;
     }
   }
   const auto svg = Folder(argv[1], "scalable") / "dorvantix.svg";
-  if (!WriteText(svg, window::IconSvg(icon))) {
+  if (!WriteText(svg, picture::IconSvg(icon))) {
     std::cerr << "make_icon: cannot write " << svg.string() << "\n";
     return 1;
   }

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr window::Rgb kInk{0, 0, 0};
-constexpr window::Rgb kPaper{255, 255, 255};
-constexpr window::Rgb kGrid{170, 170, 170};
-constexpr window::Rgb kMargin{220, 220, 220};
+constexpr picture::Rgb kInk{0, 0, 0};
+constexpr picture::Rgb kPaper{255, 255, 255};
+constexpr picture::Rgb kGrid{170, 170, 170};
+constexpr picture::Rgb kMargin{220, 220, 220};
 constexpr int kLabelScale = 2;
 constexpr int kPad = 2;
 
@@ -27,7 +27,7 @@ class Sheet {
   Sheet(int width, int height)
       : width_(width), height_(height), rgb_(static_cast<std::size_t>(width * height) * 3) {}
 
-  void Fill(int left, int top, int width, int height, window::Rgb colour) {
+  void Fill(int left, int top, int width, int height, picture::Rgb colour) {
     for (int y = top; y < top + height; ++y) {
       for (int x = left; x < left + width; ++x) Set(x, y, colour);
     }
@@ -51,11 +51,11 @@ class Sheet {
     }
   }
   bool Write(const std::string& path, std::string& error) const {
-    return window::WritePng(path, width_, height_, rgb_, error);
+    return picture::WritePng(path, width_, height_, rgb_, error);
   }
 
  private:
-  void Set(int x, int y, window::Rgb colour) {
+  void Set(int x, int y, picture::Rgb colour) {
     const std::size_t at = (static_cast<std::size_t>(y) * width_ + x) * 3;
     rgb_[at] = colour.red;
     rgb_[at + 1] = colour.green;

@@ -11,11 +11,10 @@
 #include "console/screen.hpp"
 #include "picture/pixels.hpp"
 
-namespace window {
+namespace picture {
 namespace {
 
 struct NoKeys : console::KeySource {
-  console::KeyText Poll() override { return {}; }
   console::KeyText Wait() override { return {}; }
   void DiscardTypeAhead() override {}
   console::Millis Now() override { return {}; }
@@ -206,4 +205,4 @@ std::string IconSvg(const Icon& icon) {
   return svg;
 }
 
-}  // namespace window
+}  // namespace picture

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace window {
+namespace picture {
 
 struct Icon {
   int side = 0;
@@ -27,4 +27,4 @@ Icon ScaledIcon(const Icon& icon, int side);
 // The icon as SVG: each dot a square of the picture, the same dots at any size.
 std::string IconSvg(const Icon& icon);
 
-}  // namespace window
+}  // namespace picture

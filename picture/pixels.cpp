@@ -7,7 +7,7 @@
 
 #include "console/glyphs.hpp"
 
-namespace window {
+namespace picture {
 namespace {
 
 // Each channel of the VGA's text palette is 0, 85, 170 or 255; brown is dark yellow with its
@@ -305,4 +305,4 @@ Area TouchedArea(const Area& changed, int source_width, int source_height, int t
   return area;
 }
 
-}  // namespace window
+}  // namespace picture

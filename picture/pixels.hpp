@@ -15,7 +15,7 @@
 
 #include "console/screen.hpp"
 
-namespace window {
+namespace picture {
 
 // The PC's cursor blinks on for a quarter of a second, then off for as long.
 inline constexpr int kCursorBlinkMillis = 250;
@@ -152,4 +152,4 @@ std::vector<std::uint8_t> ScaledRgb(const Picture& picture, int width, int heigh
 Area TouchedArea(const Area& changed, int source_width, int source_height, int target_width,
                  int target_height);
 
-}  // namespace window
+}  // namespace picture

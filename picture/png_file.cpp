@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace window {
+namespace picture {
 
 bool WritePng(const std::string& path, const Picture& picture, std::string& error) {
   return WritePng(path, picture.width, picture.height, picture.rgb, error);
@@ -45,4 +45,4 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   return true;
 }
 
-}  // namespace window
+}  // namespace picture

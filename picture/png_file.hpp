@@ -8,7 +8,7 @@
 
 #include "picture/pixels.hpp"
 
-namespace window {
+namespace picture {
 
 // Writes the picture as an 8-bit RGB PNG; false with the reason in error when it cannot.
 bool WritePng(const std::string& path, const Picture& picture, std::string& error);
@@ -17,4 +17,4 @@ bool WritePng(const std::string& path, const Picture& picture, std::string& erro
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
               std::string& error);
 
-}  // namespace window
+}  // namespace picture

@@ -55,7 +55,7 @@ struct Options {
 };
 
 std::string HelpText() {
-  std::string users = rates::Printable(currency::UsersCurrencyFile().string());
+  std::string users = rates::Printable(currency_file::UsersCurrencyFile().string());
   if (users.empty()) users = "(no home directory is known)";
   return "Usage: dorvantix-rates [OPTION]...\n"
          "\n"
@@ -202,14 +202,14 @@ struct Files {
 Files FilesToUpdate(const Options& options) {
   if (options.file) return {*options.file, *options.file};
   if (!options.dry_run) {
-    currency::UseUsersCurrencyFile();
-    return {currency::CurrencyFilePath(), currency::CurrencyFilePath()};
+    currency_file::UseUsersCurrencyFile();
+    return {currency_file::CurrencyFilePath(), currency_file::CurrencyFilePath()};
   }
-  const fs::path here(currency::kCurrencyFileName);
-  const fs::path users = currency::UsersCurrencyFile();
+  const fs::path here(currency_file::kCurrencyFileName);
+  const fs::path users = currency_file::UsersCurrencyFile();
   if (Exists(here) || users.empty()) return {here, here};
   if (Exists(users)) return {users, users};
-  for (const fs::path& installed : currency::InstalledCurrencyFiles()) {
+  for (const fs::path& installed : currency_file::InstalledCurrencyFiles()) {
     if (Exists(installed)) return {users, installed, true};
   }
   return {users, users};
@@ -240,13 +240,13 @@ std::optional<std::string> WhyNotWritable(const fs::path& file, bool to_be_made)
 }
 
 // What a save that failed leaves, in words.
-std::string_view WhatItHolds(currency::Holds holds) {
+std::string_view WhatItHolds(currency_file::Holds holds) {
   switch (holds) {
-    case currency::Holds::OldBytes:
+    case currency_file::Holds::OldBytes:
       return "it keeps its bytes";
-    case currency::Holds::NewBytes:
+    case currency_file::Holds::NewBytes:
       return "it holds the new values";
-    case currency::Holds::MayBeDamaged:
+    case currency_file::Holds::MayBeDamaged:
       break;
   }
   return "it may be damaged";
@@ -254,8 +254,8 @@ std::string_view WhatItHolds(currency::Holds holds) {
 
 // The file's records must split at an underscore, as every list splits them; a record that does
 // not (an empty line in the file moves every later field) is refused before anything is written.
-void RequireUnderscores(const currency::CurrencyTable& table) {
-  if (const int number = currency::FirstRecordWithoutUnderscore(table); number != 0) {
+void RequireUnderscores(const currency_file::CurrencyTable& table) {
+  if (const int number = currency_file::FirstRecordWithoutUnderscore(table); number != 0) {
     throw rates::Refusal("record " + std::to_string(number) + " has no underscore in its name");
   }
 }
@@ -278,9 +278,9 @@ int Run(const Options& options) {
   const Files files = FilesToUpdate(options);
   const fs::path& file = files.updated;
   const std::string shown = rates::Printable(file.string());
-  currency::CurrencyTable table;
+  currency_file::CurrencyTable table;
   try {
-    table = currency::LoadCurrencyTable(files.read);
+    table = currency_file::LoadCurrencyTable(files.read);
   } catch (const console::Fatal& error) {
     return Refuse("cannot read " + rates::Printable(files.read.string()) + ": " + error.Message());
   }
@@ -315,11 +315,11 @@ int Run(const Options& options) {
   }
   std::vector<std::string> saved_meanwhile;
   if (!plan.changes.empty()) {
-    currency::SaveOutcome outcome;
+    currency_file::SaveOutcome outcome;
     try {
-      outcome = currency::SaveCurrencyChanges(
+      outcome = currency_file::SaveCurrencyChanges(
           table,
-          [&](currency::CurrencyTable& current) {
+          [&](currency_file::CurrencyTable& current) {
             RequireUnderscores(current);
             saved_meanwhile = rates::ApplyPlan(plan, current);
           },
@@ -332,7 +332,7 @@ int Run(const Options& options) {
     }
     if (!outcome.Saved()) {
       return Refuse("cannot save " + shown + ": " +
-                    std::string(currency::FileErrorMessage(outcome.error)) + "; " +
+                    std::string(currency_file::FileErrorMessage(outcome.error)) + "; " +
                     std::string(WhatItHolds(outcome.holds)));
     }
   }

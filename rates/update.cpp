@@ -50,11 +50,11 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-Plan PlanUpdate(const currency::CurrencyTable& table, const Feed& feed, bool force) {
+Plan PlanUpdate(const currency_file::CurrencyTable& table, const Feed& feed, bool force) {
   Plan plan;
-  for (int number = 1; number <= currency::kCurrencyCount; ++number) {
-    const currency::CurrencyRecord& record = table.Record(number);
-    const std::string_view code = currency::CodeOfName(record.name);
+  for (int number = 1; number <= currency_file::kCurrencyCount; ++number) {
+    const currency_file::CurrencyRecord& record = table.Record(number);
+    const std::string_view code = currency_file::CodeOfName(record.name);
     const auto rate = code.empty() ? feed.per_dollar.end() : feed.per_dollar.find(code);
     if (rate == feed.per_dollar.end()) {
       plan.kept.push_back(record.name);
@@ -88,10 +88,10 @@ Plan PlanUpdate(const currency::CurrencyTable& table, const Feed& feed, bool for
   return plan;
 }
 
-std::vector<std::string> ApplyPlan(const Plan& plan, currency::CurrencyTable& current) {
+std::vector<std::string> ApplyPlan(const Plan& plan, currency_file::CurrencyTable& current) {
   std::vector<std::string> saved_meanwhile;
   for (const Change& change : plan.changes) {
-    currency::CurrencyRecord& record = current.Record(change.number);
+    currency_file::CurrencyRecord& record = current.Record(change.number);
     if (record.name != change.name || record.value != change.old_text) {
       saved_meanwhile.push_back(record.name);
       continue;

@@ -38,12 +38,12 @@ struct Plan {
 };
 
 // The changes of the feed's rates to the table; a rate out of proportion is refused unless forced.
-Plan PlanUpdate(const currency::CurrencyTable& table, const Feed& feed, bool force);
+Plan PlanUpdate(const currency_file::CurrencyTable& table, const Feed& feed, bool force);
 
 // Makes the changes in the file's records as they stand under the save's lock. A record whose
 // value is no longer the one the plan was made from was saved meanwhile by another program: that
 // value stays, and its name is returned.
-std::vector<std::string> ApplyPlan(const Plan& plan, currency::CurrencyTable& current);
+std::vector<std::string> ApplyPlan(const Plan& plan, currency_file::CurrencyTable& current);
 
 // The report: the rates' date and source, how many values changed (or would, in a dry run), the
 // records kept and the largest changes.

@@ -23,7 +23,7 @@ namespace {
 // The installed copy a user's copy is made from: the first one present, or where the build put
 // it when none is.
 std::string InstalledCopyShown() {
-  const std::vector<std::filesystem::path> copies = currency::InstalledCurrencyFiles();
+  const std::vector<std::filesystem::path> copies = currency_file::InstalledCurrencyFiles();
   std::error_code error;
   for (const auto& copy : copies) {
     if (std::filesystem::is_regular_file(copy, error)) return Printable(copy.string());
@@ -131,7 +131,7 @@ int PrintAndEnd(std::string_view program, const std::string& text, std::FILE* ou
 }
 
 std::string HelpText(const Edition& edition) {
-  std::string users = Printable(currency::UsersCurrencyFile().string());
+  std::string users = Printable(currency_file::UsersCurrencyFile().string());
   if (users.empty()) users = "(no home directory is known)";
   std::string text;
   text.append("Usage: ").append(edition.program).append(" ").append(edition.usage);

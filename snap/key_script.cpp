@@ -6,7 +6,7 @@
 
 #include "console/keys.hpp"
 
-namespace window {
+namespace snap {
 namespace {
 
 // The keys with a character that a script names.
@@ -63,4 +63,4 @@ std::optional<std::vector<console::KeyText>> ParseKeyScript(std::string_view scr
   return keys;
 }
 
-}  // namespace window
+}  // namespace snap

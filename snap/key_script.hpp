@@ -13,11 +13,11 @@
 
 #include "console/screen.hpp"
 
-namespace window {
+namespace snap {
 
 // The keys of a script in order, or nothing when the script names a key that does not exist;
 // error then says which.
 std::optional<std::vector<console::KeyText>> ParseKeyScript(std::string_view script,
                                                             std::string& error);
 
-}  // namespace window
+}  // namespace snap

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kShownHeight = 2 * window::kPictureHeight;
+constexpr int kShownHeight = 2 * picture::kPictureHeight;
 constexpr shell::Edition kSnap{"dorvantix-snap", "", ""};
 
 constexpr const char* kHelp =
@@ -59,9 +59,6 @@ class ScriptKeys : public console::KeySource {
  public:
   explicit ScriptKeys(const std::vector<console::KeyText>& keys)
       : keys_(keys.begin(), keys.end()) {}
-  // Polling sees no key typed ahead: the next one comes when the program waits, a while after the
-  // screen showed, and never within the short wait of a key window.
-  console::KeyText Poll() override { return {}; }
   console::KeyText Wait() override {
     if (keys_.empty()) throw ScriptDone{};
     now_ += kWhileAPersonReads;
@@ -108,7 +105,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  const auto keys = window::ParseKeyScript(argv[1], error);
+  const auto keys = snap::ParseKeyScript(argv[1], error);
   if (!keys) {
     std::cerr << "dorvantix-snap: " << shell::Printable(error) << "\n";
     return 2;
@@ -132,12 +129,12 @@ int main(int argc, char** argv) {
     std::cerr << "dorvantix-snap: fatal error: " << message << "\n";
     status = console::kFatalExitStatus;
   }
-  const window::Picture picture = window::Render(last.frame, true);
-  const window::Area shown =
-      window::DisplayArea(2 * kShownHeight, kShownHeight, window::Aspect::Monitor);
-  const window::Picture scaled{shown.width, shown.height,
-                               window::ScaledRgb(picture, shown.width, shown.height)};
-  if (!window::WritePng(argv[2], scaled, error)) {
+  const picture::Picture picture = picture::Render(last.frame, true);
+  const picture::Area shown =
+      picture::DisplayArea(2 * kShownHeight, kShownHeight, picture::Aspect::Monitor);
+  const picture::Picture scaled{shown.width, shown.height,
+                                picture::ScaledRgb(picture, shown.width, shown.height)};
+  if (!picture::WritePng(argv[2], scaled, error)) {
     std::cerr << "dorvantix-snap: " << shell::Printable(error) << "\n";
     return 1;
   }

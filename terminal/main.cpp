@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   (void)::signal(SIGXFSZ, SIG_IGN);
   const bool whole_rows = shell::TakeWholeRows(argc, argv);
   if (const auto ended = shell::ReadCommandLine(argc, argv, shell::kTerminalEdition)) return *ended;
-  currency::UseUsersCurrencyFile();
+  currency_file::UseUsersCurrencyFile();
   if (std::string error; !terminal::StartTraceFromEnvironment(error)) {
     (void)std::fprintf(stderr, "dorvantix: %s\n", error.c_str());
   }

@@ -99,7 +99,6 @@ class TerminalConsole final : public console::KeySource,
   bool Open(std::string& error);
   void Close();
 
-  console::KeyText Poll() override;
   console::KeyText Wait() override;
   console::KeyText WaitUntil(console::Millis deadline) override;
   void RestUntil(console::Millis deadline) override;
@@ -426,12 +425,6 @@ void TerminalConsole::AwaitInput(std::optional<Millis> until) {
     // The terminal has gone: end rather than wait on input that cannot come.
     throw console::Ended{kInputClosedStatus};
   }
-}
-
-console::KeyText TerminalConsole::Poll() {
-  HandleSignals();
-  ReadAvailable();
-  return NextKey().value_or(console::KeyText());
 }
 
 console::KeyText TerminalConsole::Wait() {

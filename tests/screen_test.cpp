@@ -456,18 +456,6 @@ TEST(DisplayMode, SelectingTheTextScreenAgainChangesNothing) {
   EXPECT_EQ(c.screen.Foreground(), 15);
 }
 
-TEST(Keys, PollTakesTypeAheadInOrderAndNeverWaits) {
-  Console c;
-  c.keys.Keys("a").Type(console::ExtendedKey(console::scan::kUp)).Keys("\r");
-  EXPECT_EQ(c.screen.PollKey(), "a");
-  const std::string up = c.screen.PollKey();
-  EXPECT_EQ(up.size(), 2U);
-  EXPECT_EQ(up[1], 'H');
-  EXPECT_EQ(c.screen.PollKey(), "\r");
-  EXPECT_EQ(c.screen.PollKey(), "");
-  EXPECT_EQ(c.keys.waits, 0);
-}
-
 TEST(Keys, WaitPresentsTheFrameFirst) {
   testing_support::ScriptedKeys keys{"x"};
   testing_support::SoundLog sound;

@@ -55,8 +55,6 @@ using console::kTicksPerSecond;
 // waking the program.
 class PageConsole : public console::KeySource, public console::Presenter, public console::Sound {
  public:
-  console::KeyText Poll() override { return TakeKey(); }
-
   console::KeyText Wait() override {
     while (keys_.empty()) PageWaitForKeys(-1);
     return TakeKey();
@@ -96,7 +94,7 @@ class PageConsole : public console::KeySource, public console::Presenter, public
                        frame_.mode != console::DisplayMode::TextScreen;
     if (whole) {
       frame_ = frame;
-      window::Render(frame_, true, picture_);
+      picture::Render(frame_, true, picture_);
       source_.resize(picture_.rgb.size() / 3);
       CopyToSource({0, 0, picture_.width, picture_.height});
       presented_ = true;
@@ -141,8 +139,8 @@ class PageConsole : public console::KeySource, public console::Presenter, public
   // The canvas's size in screen pixels: the picture is shown in the largest 4:3 area that fits,
   // as the PC's monitor showed it.
   void Resize(int width, int height) {
-    const window::Area area =
-        window::DisplayArea(std::max(width, 320), std::max(height, 240), window::Aspect::Monitor);
+    const picture::Area area =
+        picture::DisplayArea(std::max(width, 320), std::max(height, 240), picture::Aspect::Monitor);
     shown_width_ = area.width;
     shown_height_ = area.height;
     shown_.resize(static_cast<std::size_t>(shown_width_) * shown_height_);
@@ -173,23 +171,23 @@ class PageConsole : public console::KeySource, public console::Presenter, public
         right = std::max(right, column - 1);
       }
       if (right < 0) continue;
-      ShowScaled(Touched({left * window::kCellWidth, (row - 1) * window::kTextCellHeight,
-                          (right - left + 1) * window::kCellWidth, window::kTextCellHeight}));
+      ShowScaled(Touched({left * picture::kCellWidth, (row - 1) * picture::kTextCellHeight,
+                          (right - left + 1) * picture::kCellWidth, picture::kTextCellHeight}));
     }
   }
 
   void DrawCell(int row, int column, bool cursor_shown) {
-    window::RenderTextCell(frame_, row, column, cursor_shown, picture_);
+    picture::RenderTextCell(frame_, row, column, cursor_shown, picture_);
     CopyToSource(CellArea(row, column));
   }
 
-  static window::Area CellArea(int row, int column) {
-    return {(column - 1) * window::kCellWidth, (row - 1) * window::kTextCellHeight,
-            window::kCellWidth, window::kTextCellHeight};
+  static picture::Area CellArea(int row, int column) {
+    return {(column - 1) * picture::kCellWidth, (row - 1) * picture::kTextCellHeight,
+            picture::kCellWidth, picture::kTextCellHeight};
   }
 
-  window::Area Touched(const window::Area& part) const {
-    return window::TouchedArea(part, picture_.width, picture_.height, shown_width_, shown_height_);
+  picture::Area Touched(const picture::Area& part) const {
+    return picture::TouchedArea(part, picture_.width, picture_.height, shown_width_, shown_height_);
   }
 
   // Hands the page the blink of the cursor's cell, which starts anew with the cursor on, as the
@@ -201,13 +199,13 @@ class PageConsole : public console::KeySource, public console::Presenter, public
     }
     const int row = frame_.cursor_row;
     const int column = frame_.cursor_column;
-    const window::Area cell = Touched(CellArea(row, column));
+    const picture::Area cell = Touched(CellArea(row, column));
     DrawCell(row, column, false);
     Scale(cell);
-    const window::PixelRows shown = Shown();
+    const picture::PixelRows shown = Shown();
     const std::string png =
         BlinkPicture(shown.data + cell.y * shown.pitch + static_cast<std::size_t>(cell.x) * 4,
-                     shown.pitch, cell.width, cell.height, window::kCursorBlinkMillis);
+                     shown.pitch, cell.width, cell.height, picture::kCursorBlinkMillis);
     PageShowCursor(png.data(), static_cast<int>(png.size()), cell.x, cell.y, cell.width,
                    cell.height);
     DrawCell(row, column, true);
@@ -216,7 +214,7 @@ class PageConsole : public console::KeySource, public console::Presenter, public
 
   // The picture's pixels in the canvas's form, red, green, blue and an opaque alpha in the order
   // of memory.
-  void CopyToSource(const window::Area& part) {
+  void CopyToSource(const picture::Area& part) {
     for (int y = part.y; y < part.y + part.height; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * picture_.width;
       const std::uint8_t* rgb = picture_.rgb.data() + (row + part.x) * 3;
@@ -228,19 +226,19 @@ class PageConsole : public console::KeySource, public console::Presenter, public
   }
 
   // Scales a part of the shown picture (canvas pixels) anew.
-  void Scale(const window::Area& part) {
-    const window::PixelRows source{reinterpret_cast<std::uint8_t*>(source_.data()), picture_.width,
-                                   picture_.height, static_cast<std::size_t>(picture_.width) * 4};
+  void Scale(const picture::Area& part) {
+    const picture::PixelRows source{reinterpret_cast<std::uint8_t*>(source_.data()), picture_.width,
+                                    picture_.height, static_cast<std::size_t>(picture_.width) * 4};
     scaler_.Scale(source, Shown(), part);
   }
 
-  window::PixelRows Shown() {
+  picture::PixelRows Shown() {
     return {reinterpret_cast<std::uint8_t*>(shown_.data()), shown_width_, shown_height_,
             static_cast<std::size_t>(shown_width_) * 4};
   }
 
   // Scales a part anew and hands it to the canvas.
-  void ShowScaled(const window::Area& part) {
+  void ShowScaled(const picture::Area& part) {
     Scale(part);
     PageShowPicture(Shown().data, shown_width_, shown_height_, part.x, part.y, part.width,
                     part.height);
@@ -289,7 +287,7 @@ class PageConsole : public console::KeySource, public console::Presenter, public
   }
 
   console::Frame frame_;
-  window::Picture picture_;
+  picture::Picture picture_;
   // Four bytes a pixel, as the canvas takes them.
   std::vector<std::uint32_t> source_;
   bool presented_ = false;

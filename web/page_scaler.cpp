@@ -8,11 +8,11 @@ namespace {
 
 using Taps = PageScaler::Taps;
 
-// The shares of the source pixels in each target pixel, as window::ScaleSharp takes them, worked
+// The shares of the source pixels in each target pixel, as picture::ScaleSharp takes them, worked
 // out again only when a size changes.
 void MakeTaps(int from, int to, Taps& taps) {
   if (taps.from == from && taps.to == to) return;
-  static_cast<window::ScaleTaps&>(taps) = window::ScaleTapsOf(from, to);
+  static_cast<picture::ScaleTaps&>(taps) = picture::ScaleTapsOf(from, to);
   taps.from = from;
   taps.to = to;
 }
@@ -47,8 +47,8 @@ bool Same(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
 
 }  // namespace
 
-void PageScaler::Scale(const window::PixelRows& source, const window::PixelRows& target,
-                       const window::Area& part) {
+void PageScaler::Scale(const picture::PixelRows& source, const picture::PixelRows& target,
+                       const picture::Area& part) {
   const int left = std::max(part.x, 0);
   const int top = std::max(part.y, 0);
   const int right = std::min(part.x + part.width, target.width);

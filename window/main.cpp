@@ -26,6 +26,6 @@ int main(int argc, char** argv) {
   // (void): signal fails only for a signal number that does not exist.
   (void)::signal(SIGXFSZ, SIG_IGN);
   if (const auto ended = shell::ReadCommandLine(argc, argv, kWindowEdition)) return *ended;
-  currency::UseUsersCurrencyFile();
+  currency_file::UseUsersCurrencyFile();
   return window::RunInWindow(shell::Run);
 }

@@ -33,7 +33,7 @@
 namespace window {
 namespace {
 
-constexpr Uint64 kBlinkMillis = kCursorBlinkMillis;
+constexpr Uint64 kBlinkMillis = picture::kCursorBlinkMillis;
 constexpr auto kTypeAheadPauseMillis = static_cast<Uint64>(console::kTypeAheadPause.count());
 using console::kBeepHz;
 using console::kBeepSeconds;
@@ -165,7 +165,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   // The window system's icon (_NET_WM_ICON on X11) for the task bar and the window switcher, the
   // same picture as the desktop menu's.
   void SetIcon() {
-    Icon icon = ScaledIcon(DrawnIcon(), kWindowIconSide);
+    picture::Icon icon = picture::ScaledIcon(picture::DrawnIcon(), kWindowIconSide);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         icon.rgba.data(), icon.side, icon.side, 32, icon.side * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) return;
@@ -184,13 +184,6 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     window_ = nullptr;
     if (initialised_) SDL_Quit();
     initialised_ = false;
-  }
-
-  console::KeyText Poll() override {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event);
-    Tick();
-    return TakeKey();
   }
 
   console::KeyText Wait() override {
@@ -235,7 +228,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     // On the text screen only the cells that differ from the frame shown are drawn again, with
     // the cursor's old and new cells, and only the window pixels they touch are sent.
     const bool by_cells = shown_ && frame.mode == console::DisplayMode::TextScreen &&
-                          frame_.mode == frame.mode && picture_.width == kTextWidth;
+                          frame_.mode == frame.mode && picture_.width == picture::kTextWidth;
     std::array<Span, console::kRows> spans{};
     if (by_cells) spans = ChangedSpans(frame);
     frame_ = frame;
@@ -244,7 +237,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     if (by_cells) {
       ShowSpans(spans);
     } else {
-      Render(frame_, true, picture_);
+      picture::Render(frame_, true, picture_);
       converted_ = false;
       Show();
     }
@@ -272,8 +265,9 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     const int room_width = usable.w;
     const int room_height = usable.h - 64;
     SDL_Rect size{0, 0, 0, 0};
-    for (const int height : {2 * kPictureHeight, 3 * kPictureHeight / 2, kPictureHeight}) {
-      const Area area = DisplayArea(4 * height, height, settings_.aspect);
+    for (const int height :
+         {2 * picture::kPictureHeight, 3 * picture::kPictureHeight / 2, picture::kPictureHeight}) {
+      const picture::Area area = picture::DisplayArea(4 * height, height, settings_.aspect);
       size.w = area.width;
       size.h = height;
       if (size.w <= room_width && size.h <= room_height) break;
@@ -299,7 +293,8 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   }
 
   void ToggleAspect() {
-    settings_.aspect = settings_.aspect == Aspect::Monitor ? Aspect::SquarePixels : Aspect::Monitor;
+    settings_.aspect = settings_.aspect == picture::Aspect::Monitor ? picture::Aspect::SquarePixels
+                                                                    : picture::Aspect::Monitor;
     Save();
     Show();
   }
@@ -386,8 +381,10 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     if (Blinking() && now >= next_blink_) {
       cursor_on_ = !cursor_on_;
       next_blink_ = now + kBlinkMillis;
-      RenderTextCell(frame_, frame_.cursor_row, frame_.cursor_column, cursor_on_, picture_);
-      const Area cell = CellArea(frame_.cursor_row, frame_.cursor_column, frame_.cursor_column);
+      picture::RenderTextCell(frame_, frame_.cursor_row, frame_.cursor_column, cursor_on_,
+                              picture_);
+      const picture::Area cell =
+          CellArea(frame_.cursor_row, frame_.cursor_column, frame_.cursor_column);
       ShowParts(&cell, 1);
     }
     speaker_.Tick(now);
@@ -456,14 +453,14 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     return converted_;
   }
 
-  static PixelRows RowsOf(SDL_Surface& surface) {
+  static picture::PixelRows RowsOf(SDL_Surface& surface) {
     return {static_cast<std::uint8_t*>(surface.pixels), surface.w, surface.h,
             static_cast<std::size_t>(surface.pitch)};
   }
 
   // Where the picture goes in the surface, as pixels the scaler can fill: the surface's own, or
   // a surface of the picture's size that is then copied in. Null when neither can be had.
-  SDL_Surface* Canvas(SDL_Surface& surface, const Area& area, PixelRows& rows) {
+  SDL_Surface* Canvas(SDL_Surface& surface, const picture::Area& area, picture::PixelRows& rows) {
     if (ScalesInto(surface)) {
       rows = RowsOf(surface);
       rows.data +=
@@ -483,14 +480,14 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   }
 
   // Scales the part (picture area coordinates) of the picture into the surface.
-  bool Draw(SDL_Surface& surface, const Area& area, const Area& part) {
-    PixelRows rows;
+  bool Draw(SDL_Surface& surface, const picture::Area& area, const picture::Area& part) {
+    picture::PixelRows rows;
     SDL_Surface* canvas = Canvas(surface, area, rows);
     if (canvas == nullptr) return false;
     if (!scaling_.Fits(source_->w, source_->h, rows.width, rows.height)) {
-      scaling_ = ScalingOf(source_->w, source_->h, rows.width, rows.height);
+      scaling_ = picture::ScalingOf(source_->w, source_->h, rows.width, rows.height);
     }
-    ScaleSharp(RowsOf(*source_), rows, 4, part, scaling_);
+    picture::ScaleSharp(RowsOf(*source_), rows, 4, part, scaling_);
     if (canvas != &surface) {
       SDL_Rect from{part.x, part.y, part.width, part.height};
       SDL_Rect to{area.x + part.x, area.y + part.y, part.width, part.height};
@@ -502,7 +499,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   bool Show() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || !Convert(*surface)) return false;
-    const Area area = DisplayArea(surface->w, surface->h, settings_.aspect);
+    const picture::Area area = picture::DisplayArea(surface->w, surface->h, settings_.aspect);
     // Black around the picture: bars above and below it, or to its left and right.
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     SDL_Rect bars[2] = {{0, 0, surface->w, area.y},
@@ -558,17 +555,17 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     return spans;
   }
 
-  static Area CellArea(int row, int first, int last) {
-    return {(first - 1) * kCellWidth, (row - 1) * kTextCellHeight, (last - first + 1) * kCellWidth,
-            kTextCellHeight};
+  static picture::Area CellArea(int row, int first, int last) {
+    return {(first - 1) * picture::kCellWidth, (row - 1) * picture::kTextCellHeight,
+            (last - first + 1) * picture::kCellWidth, picture::kTextCellHeight};
   }
 
   // Draws the spans' cells of frame_ into the picture and shows them; rows next to each other
   // are shown as one rectangle across the columns of both.
   void ShowSpans(const std::array<Span, console::kRows>& spans) {
-    std::array<Area, console::kRows> parts{};
+    std::array<picture::Area, console::kRows> parts{};
     int count = 0;
-    Area* open = nullptr;
+    picture::Area* open = nullptr;
     for (int row = 1; row <= console::kRows; ++row) {
       const Span& span = spans[static_cast<std::size_t>(row - 1)];
       if (span.first == 0) {
@@ -576,9 +573,9 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
         continue;
       }
       for (int column = span.first; column <= span.last; ++column) {
-        RenderTextCell(frame_, row, column, true, picture_);
+        picture::RenderTextCell(frame_, row, column, true, picture_);
       }
-      const Area cells = CellArea(row, span.first, span.last);
+      const picture::Area cells = CellArea(row, span.first, span.last);
       if (open == nullptr) {
         open = &parts[static_cast<std::size_t>(count++)];
         *open = cells;
@@ -594,7 +591,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   // Shows parts of the picture again (picture coordinates, already drawn into picture_): only
   // the window pixels they touch are scaled and sent. The whole window is drawn instead when the
   // window's surface is not the one last drawn whole.
-  bool ShowParts(const Area* parts, int count) {
+  bool ShowParts(const picture::Area* parts, int count) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || !shown_ || surface != shown_surface_ || surface->w != shown_width_ ||
         surface->h != shown_height_ || source_ == nullptr || !converted_ ||
@@ -602,12 +599,12 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       converted_ = false;
       return Show();
     }
-    const Area area = DisplayArea(surface->w, surface->h, settings_.aspect);
+    const picture::Area area = picture::DisplayArea(surface->w, surface->h, settings_.aspect);
     if (area.width <= 0 || area.height <= 0) return true;
     std::array<SDL_Rect, console::kRows> shown{};
     int rects = 0;
     for (int i = 0; i < count && rects < static_cast<int>(shown.size()); ++i) {
-      const Area& part = parts[i];
+      const picture::Area& part = parts[i];
       const std::size_t first =
           (static_cast<std::size_t>(part.y) * static_cast<std::size_t>(picture_.width) +
            static_cast<std::size_t>(part.x)) *
@@ -617,8 +614,8 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
                      static_cast<std::size_t>(part.x) * 4;
       SDL_ConvertPixels(part.width, part.height, SDL_PIXELFORMAT_RGB24, picture_.rgb.data() + first,
                         picture_.width * 3, source_->format->format, target, source_->pitch);
-      const Area touched =
-          TouchedArea(part, picture_.width, picture_.height, area.width, area.height);
+      const picture::Area touched =
+          picture::TouchedArea(part, picture_.width, picture_.height, area.width, area.height);
       if (!Draw(*surface, area, touched)) return false;
       shown[static_cast<std::size_t>(rects++)] = {area.x + touched.x, area.y + touched.y,
                                                   touched.width, touched.height};
@@ -645,12 +642,12 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   SDL_Surface* shown_surface_ = nullptr;
   int shown_width_ = 0;
   int shown_height_ = 0;
-  Scaling scaling_;
+  picture::Scaling scaling_;
   bool text_input_ = false;
   std::optional<std::string> settings_path_;
   WindowSettings settings_;
   console::Frame frame_;
-  Picture picture_;
+  picture::Picture picture_;
   bool cursor_on_ = true;
   Uint64 next_blink_ = 0;
   std::deque<console::KeyText> keys_;

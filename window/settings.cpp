@@ -75,8 +75,8 @@ WindowSettings ParseSettings(const std::string& text) {
     const std::string name = Trimmed(line.substr(0, equals));
     const std::string value = Trimmed(line.substr(equals + 1));
     if (name == "aspect") {
-      if (value == "4:3") settings.aspect = Aspect::Monitor;
-      if (value == "square") settings.aspect = Aspect::SquarePixels;
+      if (value == "4:3") settings.aspect = picture::Aspect::Monitor;
+      if (value == "square") settings.aspect = picture::Aspect::SquarePixels;
     } else if (name == "full-screen") {
       if (value == "yes") settings.full_screen = true;
       if (value == "no") settings.full_screen = false;
@@ -88,7 +88,9 @@ WindowSettings ParseSettings(const std::string& text) {
 std::string SettingsText(const WindowSettings& settings) {
   std::string text =
       "# DORVANTIX window: Shift+F11 switches the aspect, Alt+Enter or F11 full screen.\n";
-  text.append("aspect=").append(settings.aspect == Aspect::Monitor ? "4:3" : "square").append("\n");
+  text.append("aspect=")
+      .append(settings.aspect == picture::Aspect::Monitor ? "4:3" : "square")
+      .append("\n");
   text.append("full-screen=").append(settings.full_screen ? "yes" : "no").append("\n");
   return text;
 }

@@ -13,7 +13,7 @@
 namespace window {
 
 struct WindowSettings {
-  Aspect aspect = Aspect::Monitor;
+  picture::Aspect aspect = picture::Aspect::Monitor;
   bool full_screen = false;
   bool operator==(const WindowSettings&) const = default;
 };

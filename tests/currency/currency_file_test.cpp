@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using currency::CurrencyTable;
-using currency::kCurrencyCount;
+using currency_file::CurrencyTable;
+using currency_file::kCurrencyCount;
 using currency_testing::FatalMessageOf;
 using currency_testing::Line;
 using currency_testing::Lines;
@@ -68,7 +68,7 @@ std::string WithLine(std::string bytes, int number, const std::string& line) {
 }
 
 CurrencyTable ChangedTable(int number, const std::string& value) {
-  CurrencyTable table = currency::ReadCurrencyTable(Lines(1, kCurrencyCount));
+  CurrencyTable table = currency_file::ReadCurrencyTable(Lines(1, kCurrencyCount));
   table.Record(number).value = value;
   return table;
 }
@@ -101,7 +101,7 @@ TEST(CurrencyFileKinds, NamesThatAreNotPlainFilesAreRefusedWithoutWaiting) {
     SCOPED_TRACE(test.name);
     ScratchDirectory dir;
     test.make(dir.File());
-    EXPECT_EQ(FatalMessageOf([&] { currency::OpenCurrencyFile(dir.File()); }),
+    EXPECT_EQ(FatalMessageOf([&] { currency_file::OpenCurrencyFile(dir.File()); }),
               message::PathFileAccessError);
     EXPECT_EQ(
         FatalMessageOf([&] { currency::SaveCurrencyTable(ChangedTable(1, "2"), 1, dir.File()); }),
@@ -112,21 +112,22 @@ TEST(CurrencyFileKinds, NamesThatAreNotPlainFilesAreRefusedWithoutWaiting) {
 TEST(CurrencyFileBound, ALoadReadsNoMoreThanItsBound) {
   ScratchDirectory dir;
   // NUL bytes are dropped inside a field, so the first field never ends.
-  WriteBytes(dir.File(), std::string(currency::kMostFileBytes + 1, '\0'));
-  EXPECT_EQ(FatalMessageOf([&] { currency::LoadCurrencyTable(dir.File()); }),
+  WriteBytes(dir.File(), std::string(currency_file::kMostFileBytes + 1, '\0'));
+  EXPECT_EQ(FatalMessageOf([&] { currency_file::LoadCurrencyTable(dir.File()); }),
             message::OutOfStringSpace);
 
   // Records that end within the bound load, whatever follows them.
-  WriteBytes(dir.File(), Lines(1, kCurrencyCount) + std::string(currency::kMostFileBytes, 'x'));
-  EXPECT_EQ(currency::LoadCurrencyTable(dir.File()).Record(kCurrencyCount).value, "162.25");
+  WriteBytes(dir.File(),
+             Lines(1, kCurrencyCount) + std::string(currency_file::kMostFileBytes, 'x'));
+  EXPECT_EQ(currency_file::LoadCurrencyTable(dir.File()).Record(kCurrencyCount).value, "162.25");
 }
 
 TEST(CurrencyFileLock, ASaveKeepsTheValueAnotherCopySavedAfterThisOneLoaded) {
   ScratchDirectory dir;
   const std::string before = Lines(1, kCurrencyCount);
   WriteBytes(dir.File(), before);
-  CurrencyTable first = currency::LoadCurrencyTable(dir.File());
-  CurrencyTable second = currency::LoadCurrencyTable(dir.File());
+  CurrencyTable first = currency_file::LoadCurrencyTable(dir.File());
+  CurrencyTable second = currency_file::LoadCurrencyTable(dir.File());
   first.Record(3).value = " 7";
   currency::SaveCurrencyTable(first, 3, dir.File());
   second.Record(9).value = " 8";
@@ -156,12 +157,12 @@ TEST(CurrencyFileLock, LoadsAndSavesWaitWhileAnotherProgramHoldsTheLock) {
   const int other = open(dir.File().c_str(), O_RDONLY);
   ASSERT_EQ(flock(other, LOCK_EX), 0);
   milliseconds rested{0};
-  const currency::Rest rest = [&](milliseconds duration) { rested += duration; };
+  const currency_file::Rest rest = [&](milliseconds duration) { rested += duration; };
   EXPECT_EQ(FatalMessageOf(
                 [&] { currency::SaveCurrencyTable(ChangedTable(4, "6"), 4, dir.File(), rest); }),
             message::PermissionDenied);
-  EXPECT_GE(rested, currency::kMostLockWait);
-  EXPECT_EQ(FatalMessageOf([&] { currency::OpenCurrencyFile(dir.File(), rest); }),
+  EXPECT_GE(rested, currency_file::kMostLockWait);
+  EXPECT_EQ(FatalMessageOf([&] { currency_file::OpenCurrencyFile(dir.File(), rest); }),
             message::PermissionDenied);
   EXPECT_EQ(ReadBytes(dir.File()), saved);
   close(other);
@@ -176,8 +177,8 @@ TEST(CurrencyFileLock, ASaveWaitsForEveryLoadThatHoldsTheFileAndALoadForNoOtherL
   const int loading = open(dir.File().c_str(), O_RDONLY);
   ASSERT_EQ(flock(loading, LOCK_SH), 0);
   int rests = 0;
-  const currency::Rest rest = [&](milliseconds) { ++rests; };
-  currency::LoadCurrencyTable(dir.File(), rest);
+  const currency_file::Rest rest = [&](milliseconds) { ++rests; };
+  currency_file::LoadCurrencyTable(dir.File(), rest);
   EXPECT_EQ(rests, 0);
   currency::SaveCurrencyTable(ChangedTable(4, "5"), 4, dir.File(), [&](milliseconds) {
     // While the save waits, nothing of it is in the file yet.
@@ -318,7 +319,7 @@ TEST(CurrencyFileKept, ASaveKeepsTheFilesAclAndExtendedAttributes) {
   const std::string before = AttributesOf(dir.File());
   ASSERT_NE(before.find("user:nobody:rw-"), std::string::npos) << before;
   currency::SaveCurrencyTable(ChangedTable(1, "2"), 1, dir.File());
-  EXPECT_EQ(currency::LoadCurrencyTable(dir.File()).Record(1).value, "2");
+  EXPECT_EQ(currency_file::LoadCurrencyTable(dir.File()).Record(1).value, "2");
   EXPECT_EQ(AttributesOf(dir.File()), before);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
 }

@@ -38,8 +38,8 @@ inline std::string Lines(int first, int last, std::string_view end = "\r\n") {
   return bytes;
 }
 
-inline currency::CurrencyTable NumberedTable() {
-  return currency::ReadCurrencyTable(Lines(1, currency::kCurrencyCount));
+inline currency_file::CurrencyTable NumberedTable() {
+  return currency_file::ReadCurrencyTable(Lines(1, currency_file::kCurrencyCount));
 }
 
 using testing_support::FatalMessageOf;
@@ -74,7 +74,7 @@ class ScratchDirectory {
     std::filesystem::remove_all(path_, error);
   }
   const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path File() const { return path_ / currency::kCurrencyFileName; }
+  std::filesystem::path File() const { return path_ / currency_file::kCurrencyFileName; }
   // The names in the directory, to see that a save leaves no temporary file behind.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;

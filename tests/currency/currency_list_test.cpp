@@ -17,7 +17,7 @@ namespace {
 
 using currency::CurrencyList;
 using currency::CurrencyListLayout;
-using currency::CurrencyTable;
+using currency_file::CurrencyTable;
 using testing_support::Console;
 using testing_support::RowTrimmed;
 
@@ -160,7 +160,7 @@ std::string WithName(int number, const std::string& name) {
   using currency_testing::Lines;
   std::string line = Line(number);
   line.replace(0, line.find(','), name);
-  return Lines(1, number - 1) + line + Lines(number + 1, currency::kCurrencyCount);
+  return Lines(1, number - 1) + line + Lines(number + 1, currency_file::kCurrencyCount);
 }
 
 std::vector<NameCase> NameCases() {
@@ -190,7 +190,7 @@ TEST(CurrencyList, ANameWithoutAnUnderscoreEndsTheProgramWhenTheListReachesIt) {
     for (const CurrencyListLayout layout :
          {CurrencyListLayout::Editor, CurrencyListLayout::From, CurrencyListLayout::To}) {
       SCOPED_TRACE(std::string(test.name) + ", layout " + std::to_string(static_cast<int>(layout)));
-      const CurrencyTable table = currency::ReadCurrencyTable(test.bytes);
+      const CurrencyTable table = currency_file::ReadCurrencyTable(test.bytes);
       Console c;
       const std::string message = currency_testing::FatalMessageOf(
           [&] { EXPECT_FALSE(RunList(c, table, layout, Pages(10))); });
@@ -211,7 +211,8 @@ TEST(CurrencyList, ANameWithoutAnUnderscoreEndsTheProgramWhenTheListReachesIt) {
 }
 
 TEST(CurrencyList, AQuotedNameWithACommaShowsWholeInItsColumns) {
-  const CurrencyTable table = currency::ReadCurrencyTable(WithName(5, "\"Kwanza, new_Angola\""));
+  const CurrencyTable table =
+      currency_file::ReadCurrencyTable(WithName(5, "\"Kwanza, new_Angola\""));
   Console editor;
   RunList(editor, table, CurrencyListLayout::Editor, "1\r");
   EXPECT_EQ(editor.screen.RowText(8).substr(10, 11), "Kwanza, new");

@@ -13,8 +13,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using currency::ChooseCurrencyFile;
-using currency::UsersCurrencyFile;
+using currency_file::ChooseCurrencyFile;
+using currency_file::UsersCurrencyFile;
 using currency_testing::ReadBytes;
 using currency_testing::WriteBytes;
 
@@ -50,7 +50,7 @@ class ChooseCurrencyFileTest : public currency_testing::InScratchDirectory {
     fs::current_path(dir.Path() / "here");
     installed_ = dir.Path() / "usr/share/dorvantix/CURRENCY.DAT";
     fs::create_directories(installed_.parent_path());
-    WriteBytes(installed_, currency_testing::Lines(1, currency::kCurrencyCount));
+    WriteBytes(installed_, currency_testing::Lines(1, currency_file::kCurrencyCount));
     users_ = dir.Path() / "home/.local/share/dorvantix/CURRENCY.DAT";
   }
   fs::path installed_;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using currency::kCurrencyCount;
+using currency_file::kCurrencyCount;
 using currency_testing::Line;
 using currency_testing::Lines;
 using currency_testing::ReadBytes;

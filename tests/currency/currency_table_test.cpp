@@ -18,9 +18,9 @@
 
 namespace {
 
-using currency::CurrencyTable;
-using currency::kCurrencyCount;
-using currency::ReadCurrencyTable;
+using currency_file::CurrencyTable;
+using currency_file::kCurrencyCount;
+using currency_file::ReadCurrencyTable;
 using currency_testing::FatalMessageOf;
 using currency_testing::Line;
 using currency_testing::Lines;
@@ -31,7 +31,7 @@ namespace message = console::message;
 
 // Field k of the table, counted from 1: the name of record (k + 1) / 2 or its value.
 std::string FieldOf(const CurrencyTable& table, int k) {
-  const currency::CurrencyRecord& record = table.Record((k + 1) / 2);
+  const currency_file::CurrencyRecord& record = table.Record((k + 1) / 2);
   return k % 2 == 1 ? record.name : record.value;
 }
 
@@ -116,7 +116,7 @@ TEST(CurrencyFileReading, WhereTheFileEnds) {
 // A file past the read bound loads only when its records end before the bound: a last field that
 // runs up to the bound may go on after it.
 TEST(CurrencyFileReading, PastTheBoundTheLastRecordMustEndBeforeIt) {
-  const std::size_t bound = currency::kMostFileBytes;
+  const std::size_t bound = currency_file::kMostFileBytes;
   // Record 1's name is padded so that record 162's value, "162.25", ends where it is told.
   const auto file_whose_last_value_ends_at = [&](std::size_t end) {
     const std::string rest = Lines(2, 161) + "Cur162_Land162,162.25";
@@ -136,7 +136,7 @@ TEST(CurrencyFileReading, PastTheBoundTheLastRecordMustEndBeforeIt) {
     CurrencyTable table;
     const std::string bytes = file_whose_last_value_ends_at(c.end);
     ASSERT_GT(bytes.size(), bound) << c.what;
-    EXPECT_EQ(FatalMessageOf([&] { table = currency::TableOfFileBytes(bytes); }), c.message)
+    EXPECT_EQ(FatalMessageOf([&] { table = currency_file::TableOfFileBytes(bytes); }), c.message)
         << c.what;
     if (c.message.empty()) {
       EXPECT_EQ(table.Record(kCurrencyCount).value, "162.25") << c.what;
@@ -153,30 +153,30 @@ TEST(CurrencyFile, ASaveWritesATextWithACommaInQuotesAndItReadsBackTheSame) {
   const CurrencyTable table = ReadCurrencyTable(bytes);
   EXPECT_EQ(table.Record(5).name, "Kwanza, new_Angola");
   EXPECT_EQ(table.Record(10).value, "1,5");
-  EXPECT_EQ(currency::WrittenForm(table), bytes);
-  EXPECT_EQ(ReadCurrencyTable(currency::WrittenForm(table)), table);
+  EXPECT_EQ(currency_file::WrittenForm(table), bytes);
+  EXPECT_EQ(ReadCurrencyTable(currency_file::WrittenForm(table)), table);
   ScratchDirectory dir;
   WriteBytes(dir.File(), bytes);
-  CurrencyTable loaded = currency::LoadCurrencyTable(dir.File());
+  CurrencyTable loaded = currency_file::LoadCurrencyTable(dir.File());
   loaded.Record(7).value = "2";
   currency::SaveCurrencyTable(loaded, 7, dir.File());
   CurrencyTable expected = table;
   expected.Record(7).value = "2";
-  EXPECT_EQ(currency::LoadCurrencyTable(dir.File()), expected);
+  EXPECT_EQ(currency_file::LoadCurrencyTable(dir.File()), expected);
 }
 
 TEST(CurrencyFileReading, NamesSplitAtTheFirstUnderscore) {
-  EXPECT_EQ(currency::CurrencyPart("Dollar_Canada"), "Dollar");
-  EXPECT_EQ(currency::CountryPart("Dollar_Canada"), "Canada");
-  EXPECT_EQ(currency::CurrencyPart("Franc_CFA_West"), "Franc");
-  EXPECT_EQ(currency::CountryPart("Franc_CFA_West"), "CFA_West");
-  EXPECT_EQ(currency::CurrencyPart("_Nowhere"), "");
-  EXPECT_EQ(currency::CountryPart("Dollar_"), "");
+  EXPECT_EQ(currency_file::CurrencyPart("Dollar_Canada"), "Dollar");
+  EXPECT_EQ(currency_file::CountryPart("Dollar_Canada"), "Canada");
+  EXPECT_EQ(currency_file::CurrencyPart("Franc_CFA_West"), "Franc");
+  EXPECT_EQ(currency_file::CountryPart("Franc_CFA_West"), "CFA_West");
+  EXPECT_EQ(currency_file::CurrencyPart("_Nowhere"), "");
+  EXPECT_EQ(currency_file::CountryPart("Dollar_"), "");
   // A name without an underscore is all currency part.
-  EXPECT_EQ(currency::CurrencyPart("Dollar"), "Dollar");
-  EXPECT_EQ(currency::CountryPart("Dollar"), "");
-  EXPECT_EQ(currency::CurrencyPart(""), "");
-  EXPECT_EQ(currency::CountryPart(""), "");
+  EXPECT_EQ(currency_file::CurrencyPart("Dollar"), "Dollar");
+  EXPECT_EQ(currency_file::CountryPart("Dollar"), "");
+  EXPECT_EQ(currency_file::CurrencyPart(""), "");
+  EXPECT_EQ(currency_file::CountryPart(""), "");
 }
 
 TEST(CurrencyFileReading, RecordNumbersOutsideTheTableAreFatal) {
@@ -190,7 +190,7 @@ TEST(CurrencyFile, LoadChangeSaveRewritesOnlyTheChangedLine) {
   ScratchDirectory dir;
   const std::string before = Lines(1, kCurrencyCount);
   WriteBytes(dir.File(), before);
-  CurrencyTable table = currency::LoadCurrencyTable(dir.File());
+  CurrencyTable table = currency_file::LoadCurrencyTable(dir.File());
   table.Record(5).value = console::NumberToText(1.3f);
   currency::SaveCurrencyTable(table, 5, dir.File());
 
@@ -201,7 +201,7 @@ TEST(CurrencyFile, LoadChangeSaveRewritesOnlyTheChangedLine) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"CURRENCY.DAT"});
 
   // The next load drops the blank, and the save after it writes the line without it.
-  table = currency::LoadCurrencyTable(dir.File());
+  table = currency_file::LoadCurrencyTable(dir.File());
   EXPECT_EQ(table.Record(5).value, "1.3");
   currency::SaveCurrencyTable(table, 5, dir.File());
   expected.replace(expected.find("Cur5_Land5, 1.3"), 15, "Cur5_Land5,1.3");
@@ -212,24 +212,25 @@ TEST(CurrencyFile, SaveWritesTheWrittenFormOfWhatWasRead) {
   ScratchDirectory dir;
   const std::string head = "\"Dollar_Canada\" , 1.3  \r\n";
   WriteBytes(dir.File(), head + Lines(2, 163, "\r\n") + "\x1a");
-  currency::SaveCurrencyTable(currency::LoadCurrencyTable(dir.File()), 1, dir.File());
+  currency::SaveCurrencyTable(currency_file::LoadCurrencyTable(dir.File()), 1, dir.File());
   EXPECT_EQ(ReadBytes(dir.File()), "Dollar_Canada,1.3\r\n" + Lines(2, 162));
 }
 
 TEST(CurrencyFile, OpenFailures) {
   ScratchDirectory dir;
-  EXPECT_EQ(FatalMessageOf([&] { currency::LoadCurrencyTable(dir.File()); }),
+  EXPECT_EQ(FatalMessageOf([&] { currency_file::LoadCurrencyTable(dir.File()); }),
             message::FileNotFound);
   // Checked before anything is read, so that a screen can report it first.
-  EXPECT_EQ(FatalMessageOf([&] { currency::OpenCurrencyFile(dir.File()); }), message::FileNotFound);
+  EXPECT_EQ(FatalMessageOf([&] { currency_file::OpenCurrencyFile(dir.File()); }),
+            message::FileNotFound);
   WriteBytes(dir.File(), Lines(1, 161));
-  EXPECT_EQ(FatalMessageOf([&] { currency::LoadCurrencyTable(dir.File()); }),
+  EXPECT_EQ(FatalMessageOf([&] { currency_file::LoadCurrencyTable(dir.File()); }),
             message::InputPastEndOfFile);
   EXPECT_EQ(ReadBytes(dir.File()), Lines(1, 161));
 
   std::filesystem::remove(dir.File());
   std::filesystem::create_directory(dir.File());
-  EXPECT_EQ(FatalMessageOf([&] { currency::LoadCurrencyTable(dir.File()); }),
+  EXPECT_EQ(FatalMessageOf([&] { currency_file::LoadCurrencyTable(dir.File()); }),
             message::PathFileAccessError);
   EXPECT_EQ(FatalMessageOf([&] { currency::SaveCurrencyTable(CurrencyTable(), 1, dir.File()); }),
             message::PathFileAccessError);
@@ -239,7 +240,7 @@ TEST(CurrencyFile, SaveKeepsPermissionsAndWritesThroughALink) {
   ScratchDirectory dir;
   WriteBytes(dir.File(), Lines(1, kCurrencyCount));
   ASSERT_EQ(chmod(dir.File().c_str(), 0640), 0);
-  CurrencyTable table = currency::LoadCurrencyTable(dir.File());
+  CurrencyTable table = currency_file::LoadCurrencyTable(dir.File());
   table.Record(1).value = "2";
   currency::SaveCurrencyTable(table, 1, dir.File());
   struct stat status {};
@@ -251,7 +252,7 @@ TEST(CurrencyFile, SaveKeepsPermissionsAndWritesThroughALink) {
   table.Record(1).value = "3";
   currency::SaveCurrencyTable(table, 1, link);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(currency::LoadCurrencyTable(dir.File()).Record(1).value, "3");
+  EXPECT_EQ(currency_file::LoadCurrencyTable(dir.File()).Record(1).value, "3");
 }
 
 // Every refused save ends in its message and leaves the old bytes and no temporary file.
@@ -259,7 +260,7 @@ class RefusedSave : public ::testing::Test {
  protected:
   void SetUp() override { WriteBytes(dir.File(), old_bytes); }
   void ExpectRefused(std::string_view expected_message) {
-    CurrencyTable table = currency::ReadCurrencyTable(old_bytes);
+    CurrencyTable table = currency_file::ReadCurrencyTable(old_bytes);
     table.Record(7).value = " 1.3";
     EXPECT_EQ(FatalMessageOf([&] { currency::SaveCurrencyTable(table, 7, dir.File()); }),
               expected_message);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: currency_save_probe [--removed] NUMBER VALUE [FILE_SIZE_LIMIT]\n", stderr);
     return 2;
   }
-  const std::filesystem::path file(currency::kCurrencyFileName);
+  const std::filesystem::path file(currency_file::kCurrencyFileName);
   struct rlimit unlimited {};
   if (getrlimit(RLIMIT_FSIZE, &unlimited) != 0) return 2;
   // What the probe says goes to a file of the test's, past the limit of the save.
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     std::puts(line.c_str());
   };
   try {
-    currency::CurrencyTable table = currency::LoadCurrencyTable(file);
+    currency_file::CurrencyTable table = currency_file::LoadCurrencyTable(file);
     const int number = std::atoi(argv[1]);
     table.Record(number).value = argv[2];
     if (removed) std::filesystem::remove(file);

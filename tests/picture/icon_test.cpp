@@ -13,7 +13,7 @@ namespace {
 
 using Pixel = std::array<std::uint8_t, 4>;
 
-Pixel At(const window::Icon& icon, int x, int y) {
+Pixel At(const picture::Icon& icon, int x, int y) {
   const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(icon.side) +
                    static_cast<std::size_t>(x)) *
                   4;
@@ -21,8 +21,8 @@ Pixel At(const window::Icon& icon, int x, int y) {
 }
 
 TEST(IconTest, TheBoxIsOpaqueOnATransparentSquare) {
-  const window::Icon icon = window::DrawnIcon();
-  ASSERT_EQ(icon.side, window::kIconSide);
+  const picture::Icon icon = picture::DrawnIcon();
+  ASSERT_EQ(icon.side, picture::kIconSide);
   EXPECT_EQ(At(icon, 0, 0)[3], 0);
   EXPECT_EQ(At(icon, icon.side - 1, icon.side - 1)[3], 0);
   EXPECT_EQ(At(icon, icon.side / 2, icon.side / 2)[3], 255);
@@ -35,8 +35,8 @@ TEST(IconTest, TheBoxIsOpaqueOnATransparentSquare) {
 }
 
 TEST(IconTest, AWholeMultipleRepeatsEachDot) {
-  const window::Icon icon = window::DrawnIcon();
-  const window::Icon twice = window::ScaledIcon(icon, 2 * icon.side);
+  const picture::Icon icon = picture::DrawnIcon();
+  const picture::Icon twice = picture::ScaledIcon(icon, 2 * icon.side);
   for (int y = 0; y < twice.side; ++y) {
     for (int x = 0; x < twice.side; ++x) {
       const Pixel pixel = At(twice, x, y);
@@ -51,17 +51,17 @@ TEST(IconTest, AWholeMultipleRepeatsEachDot) {
 
 TEST(IconTest, TransparentDotsDoNotDarkenTheirNeighbours) {
   // A white dot beside a transparent one, scaled to one pixel: half-covered white, not grey.
-  const window::Icon half{2, {255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0}};
-  const window::Icon one = window::ScaledIcon(half, 1);
+  const picture::Icon half{2, {255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0}};
+  const picture::Icon one = picture::ScaledIcon(half, 1);
   EXPECT_EQ(At(one, 0, 0), (Pixel{255, 255, 255, 128}));
 }
 
 TEST(IconTest, TheSvgHoldsEveryOpaqueDotAndNoOther) {
-  const window::Icon icon = window::DrawnIcon();
-  const std::string svg = window::IconSvg(icon);
+  const picture::Icon icon = picture::DrawnIcon();
+  const std::string svg = picture::IconSvg(icon);
   EXPECT_NE(svg.find("viewBox=\"0 0 108 108\""), std::string::npos);
   // Paint the runs of each path back into a picture and compare it with the icon.
-  window::Icon painted{icon.side, std::vector<std::uint8_t>(icon.rgba.size())};
+  picture::Icon painted{icon.side, std::vector<std::uint8_t>(icon.rgba.size())};
   // Each path's head by a pattern, its runs up to the closing quote found as text: a pattern over
   // the whole of a long path recurses in std::regex once a character, past a sanitizer's stack.
   const std::regex head("<path fill=\"#([0-9a-f]{6})\" d=\"");

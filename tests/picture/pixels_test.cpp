@@ -12,9 +12,9 @@
 
 namespace {
 
-using window::PcColour;
-using window::Picture;
-using window::Rgb;
+using picture::PcColour;
+using picture::Picture;
+using picture::Rgb;
 
 std::string Describe(Rgb colour) {
   std::string text = std::to_string(colour.red);
@@ -59,8 +59,8 @@ TEST(RenderTest, PcColoursAreTheVgaPalette) {
   for (int number = 0; number < 16; ++number) {
     EXPECT_EQ(PcColour(number), expected[number]) << "colour " << number;
   }
-  EXPECT_EQ(window::PageColour(0), expected[0]);
-  EXPECT_EQ(window::PageColour(1), expected[15]);
+  EXPECT_EQ(picture::PageColour(0), expected[0]);
+  EXPECT_EQ(picture::PageColour(1), expected[15]);
 }
 
 // Every code in many colour pairs: 2000 cells cover each of the 256 codes seven or eight times.
@@ -77,7 +77,7 @@ TEST(RenderTest, EveryTextCellIsItsGlyphInItsColours) {
   }
   frame.cursor_row = 25;
   frame.cursor_column = 80;
-  const Picture picture = window::Render(frame, false);
+  const Picture picture = picture::Render(frame, false);
   ASSERT_EQ(picture.width, 720);
   ASSERT_EQ(picture.height, 400);
   for (int row = 1; row <= console::kRows; ++row) {
@@ -92,8 +92,8 @@ TEST(RenderTest, CursorIsAnUnderlineInTheForegroundOfItsCellOnly) {
   for (console::Cell& cell : frame.cells) cell = {'A', 14, 1};
   frame.cursor_row = 5;
   frame.cursor_column = 80;
-  const Picture shown = window::Render(frame, true);
-  const Picture hidden = window::Render(frame, false);
+  const Picture shown = picture::Render(frame, true);
+  const Picture hidden = picture::Render(frame, false);
   for (int row = 1; row <= console::kRows; ++row) {
     for (int column = 1; column <= console::kColumns; ++column) {
       const bool cursor = row == 5 && column == 80;
@@ -103,7 +103,7 @@ TEST(RenderTest, CursorIsAnUnderlineInTheForegroundOfItsCellOnly) {
   }
   // Drawing one cell again, as the blink does, gives the same pixels as the whole frame.
   Picture blinked = hidden;
-  window::RenderTextCell(frame, 5, 80, true, blinked);
+  picture::RenderTextCell(frame, 5, 80, true, blinked);
   EXPECT_EQ(blinked.rgb, shown.rgb);
 }
 
@@ -118,12 +118,12 @@ TEST(RenderTest, GraphicsPagePixelsAreTwiceAsTallAndShowNoCursor) {
   for (console::Cell& cell : frame.cells) cell = {219, 15, 7};
   frame.cursor_row = 1;
   frame.cursor_column = 1;
-  const Picture picture = window::Render(frame, true);
+  const Picture picture = picture::Render(frame, true);
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 400);
-  for (int y = 0; y < window::kPictureHeight; ++y) {
-    for (int x = 0; x < window::kPageWidth; ++x) {
-      ASSERT_EQ(picture.At(x, y), window::PageColour(frame.PixelAt(x, y / 2)))
+  for (int y = 0; y < picture::kPictureHeight; ++y) {
+    for (int x = 0; x < picture::kPageWidth; ++x) {
+      ASSERT_EQ(picture.At(x, y), picture::PageColour(frame.PixelAt(x, y / 2)))
           << "pixel " << x << "," << y;
     }
   }
@@ -148,7 +148,7 @@ TEST(RenderTest, NinthDotJoinsLineDrawingCodesToTheNextCellAndLettersNot) {
   for (const auto& c : cases) {
     console::Frame frame;
     for (console::Cell& cell : frame.cells) cell = {static_cast<std::uint8_t>(c.code), 15, 0};
-    const Picture picture = window::Render(frame, false);
+    const Picture picture = picture::Render(frame, false);
     const std::string eighth = DotColumn(picture, 7);
     EXPECT_EQ(DotColumn(picture, 8), c.joins ? eighth : "................") << "code " << c.code;
   }
@@ -157,7 +157,7 @@ TEST(RenderTest, NinthDotJoinsLineDrawingCodesToTheNextCellAndLettersNot) {
   console::Frame frame;
   for (console::Cell& cell : frame.cells) cell = {196, 15, 0};
   frame.cells[2].code = 177;
-  const Picture picture = window::Render(frame, false);
+  const Picture picture = picture::Render(frame, false);
   int line_row = -1;
   for (int y = 0; y < 16 && line_row < 0; ++y) {
     if (picture.At(0, y) == PcColour(15)) line_row = y;
@@ -172,19 +172,19 @@ TEST(ScaleTest, DisplayAreaKeepsTheAspectFillsOneWayAndIsCentred) {
   const struct {
     int width;
     int height;
-    window::Aspect aspect;
-    window::Area area;
+    picture::Aspect aspect;
+    picture::Area area;
   } cases[] = {
-      {1366, 768, window::Aspect::Monitor, {171, 0, 1024, 768}},
-      {1920, 1080, window::Aspect::Monitor, {240, 0, 1440, 1080}},
-      {1067, 800, window::Aspect::Monitor, {0, 0, 1067, 800}},
-      {800, 800, window::Aspect::Monitor, {0, 100, 800, 600}},
-      {1920, 1080, window::Aspect::SquarePixels, {0, 6, 1920, 1067}},
-      {1440, 800, window::Aspect::SquarePixels, {0, 0, 1440, 800}},
-      {1366, 768, window::Aspect::SquarePixels, {0, 4, 1366, 759}},
+      {1366, 768, picture::Aspect::Monitor, {171, 0, 1024, 768}},
+      {1920, 1080, picture::Aspect::Monitor, {240, 0, 1440, 1080}},
+      {1067, 800, picture::Aspect::Monitor, {0, 0, 1067, 800}},
+      {800, 800, picture::Aspect::Monitor, {0, 100, 800, 600}},
+      {1920, 1080, picture::Aspect::SquarePixels, {0, 6, 1920, 1067}},
+      {1440, 800, picture::Aspect::SquarePixels, {0, 0, 1440, 800}},
+      {1366, 768, picture::Aspect::SquarePixels, {0, 4, 1366, 759}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(window::DisplayArea(c.width, c.height, c.aspect), c.area)
+    EXPECT_EQ(picture::DisplayArea(c.width, c.height, c.aspect), c.area)
         << c.width << " x " << c.height;
   }
 }
@@ -197,7 +197,7 @@ Picture Pattern() {
                                                 static_cast<std::uint8_t>(i % 16),
                                                 static_cast<std::uint8_t>(i / 5 % 8)};
   }
-  return window::Render(frame, false);
+  return picture::Render(frame, false);
 }
 
 Rgb ScaledAt(const std::vector<std::uint8_t>& rgb, int width, int x, int y) {
@@ -212,7 +212,7 @@ TEST(ScaleTest, WholeFactorsRepeatEveryPixelExactly) {
   for (const auto& [across, down] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}}) {
     const int width = 720 * across;
     const int height = 400 * down;
-    const std::vector<std::uint8_t> scaled = window::ScaledRgb(picture, width, height);
+    const std::vector<std::uint8_t> scaled = picture::ScaledRgb(picture, width, height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         ASSERT_EQ(ScaledAt(scaled, width, x, y), picture.At(x / across, y / down))
@@ -229,7 +229,7 @@ TEST(ScaleTest, OtherSizesBlendOnlyThePixelsOnAnEdge) {
   const Picture picture = Pattern();
   for (const auto& [width, height] :
        {std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{987, 740}, std::pair{533, 400}}) {
-    const std::vector<std::uint8_t> scaled = window::ScaledRgb(picture, width, height);
+    const std::vector<std::uint8_t> scaled = picture::ScaledRgb(picture, width, height);
     int blended_rows = 0;
     for (int y = 0; y < height; ++y) {
       const int top = y * 400 / height;
@@ -278,14 +278,14 @@ TEST(ScaleTest, RedrawingTheTouchedPartsEqualsRedrawingTheWhole) {
     int height;
   };
   std::vector<Size> sizes;
-  for (const window::Aspect aspect : {window::Aspect::Monitor, window::Aspect::SquarePixels}) {
+  for (const picture::Aspect aspect : {picture::Aspect::Monitor, picture::Aspect::SquarePixels}) {
     for (const int height : {400, 600, 800, 1200, 1600, 2000, 2400}) {
-      const window::Area area = window::DisplayArea(8 * height, height, aspect);
+      const picture::Area area = picture::DisplayArea(8 * height, height, aspect);
       sizes.push_back({area.width, area.height});
     }
     for (const Size screen : {Size{1024, 768}, Size{1366, 768}, Size{1920, 1080}, Size{2560, 1600},
                               Size{3840, 2160}, Size{500, 300}}) {
-      const window::Area area = window::DisplayArea(screen.width, screen.height, aspect);
+      const picture::Area area = picture::DisplayArea(screen.width, screen.height, aspect);
       sizes.push_back({area.width, area.height});
     }
   }
@@ -299,10 +299,10 @@ TEST(ScaleTest, RedrawingTheTouchedPartsEqualsRedrawingTheWhole) {
   };
   const Picture before = Pattern();
   Picture after = before;
-  std::vector<window::Area> changed;
+  std::vector<picture::Area> changed;
   for (const auto& part : parts) {
-    const window::Area cells{(part.left - 1) * 9, (part.top - 1) * 16,
-                             (part.right - part.left + 1) * 9, (part.bottom - part.top + 1) * 16};
+    const picture::Area cells{(part.left - 1) * 9, (part.top - 1) * 16,
+                              (part.right - part.left + 1) * 9, (part.bottom - part.top + 1) * 16};
     for (int y = cells.y; y < cells.y + cells.height; ++y) {
       for (int x = cells.x; x < cells.x + cells.width; ++x) {
         const Rgb was = before.At(x, y);
@@ -311,21 +311,21 @@ TEST(ScaleTest, RedrawingTheTouchedPartsEqualsRedrawingTheWhole) {
     }
     changed.push_back(cells);
   }
-  const window::PixelRows source{after.rgb.data(), 720, 400, 720 * 3};
+  const picture::PixelRows source{after.rgb.data(), 720, 400, 720 * 3};
   for (const Size size : sizes) {
-    std::vector<std::uint8_t> screen = window::ScaledRgb(before, size.width, size.height);
-    const window::PixelRows target{screen.data(), size.width, size.height,
-                                   static_cast<std::size_t>(size.width) * 3};
-    const window::Scaling scaling = window::ScalingOf(720, 400, size.width, size.height);
-    for (const window::Area& cells : changed) {
-      const window::Area part = window::TouchedArea(cells, 720, 400, size.width, size.height);
+    std::vector<std::uint8_t> screen = picture::ScaledRgb(before, size.width, size.height);
+    const picture::PixelRows target{screen.data(), size.width, size.height,
+                                    static_cast<std::size_t>(size.width) * 3};
+    const picture::Scaling scaling = picture::ScalingOf(720, 400, size.width, size.height);
+    for (const picture::Area& cells : changed) {
+      const picture::Area part = picture::TouchedArea(cells, 720, 400, size.width, size.height);
       ASSERT_GE(part.x, 0);
       ASSERT_GE(part.y, 0);
       ASSERT_LE(part.x + part.width, size.width);
       ASSERT_LE(part.y + part.height, size.height);
-      window::ScaleSharp(source, target, 3, part, scaling);
+      picture::ScaleSharp(source, target, 3, part, scaling);
     }
-    const std::vector<std::uint8_t> whole = window::ScaledRgb(after, size.width, size.height);
+    const std::vector<std::uint8_t> whole = picture::ScaledRgb(after, size.width, size.height);
     const auto differs = std::mismatch(screen.begin(), screen.end(), whole.begin());
     ASSERT_TRUE(differs.first == screen.end())
         << size.width << " x " << size.height << ": first difference at pixel "

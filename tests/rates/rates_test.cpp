@@ -144,19 +144,20 @@ TEST(ValueText, SixSignificantDigitsAsAPlainDecimal) {
 }
 
 TEST(CurrencyCodes, EveryShippedRecordHasItsCodeAndTheTreasuryNamesKnownCodes) {
-  const currency::CurrencyTable table = currency::LoadCurrencyTable(kTop / "CURRENCY.DAT");
-  const auto codes = currency::CurrencyCodeTable();
-  ASSERT_EQ(codes.size(), static_cast<std::size_t>(currency::kCurrencyCount));
+  const currency_file::CurrencyTable table =
+      currency_file::LoadCurrencyTable(kTop / "CURRENCY.DAT");
+  const auto codes = currency_file::CurrencyCodeTable();
+  ASSERT_EQ(codes.size(), static_cast<std::size_t>(currency_file::kCurrencyCount));
   std::set<std::string_view> known;
-  for (int number = 1; number <= currency::kCurrencyCount; ++number) {
-    const currency::CurrencyCode& entry = codes[static_cast<std::size_t>(number - 1)];
+  for (int number = 1; number <= currency_file::kCurrencyCount; ++number) {
+    const currency_file::CurrencyCode& entry = codes[static_cast<std::size_t>(number - 1)];
     EXPECT_EQ(table.Record(number).name,
               std::string(entry.currency) + "_" + std::string(entry.country));
-    EXPECT_EQ(currency::CodeOfName(table.Record(number).name), entry.code);
+    EXPECT_EQ(currency_file::CodeOfName(table.Record(number).name), entry.code);
     known.insert(entry.code);
   }
-  EXPECT_EQ(currency::CodeOfName("Dollar_Canad"), "");
-  EXPECT_EQ(currency::CodeOfName("Dollar Canada"), "");
+  EXPECT_EQ(currency_file::CodeOfName("Dollar_Canad"), "");
+  EXPECT_EQ(currency_file::CodeOfName("Dollar Canada"), "");
   for (const rates::TreasuryCountry& country : rates::TreasuryCountryTable()) {
     EXPECT_TRUE(known.contains(country.code)) << country.country;
   }
@@ -165,8 +166,8 @@ TEST(CurrencyCodes, EveryShippedRecordHasItsCodeAndTheTreasuryNamesKnownCodes) {
 }
 
 // A table of the shipped names with the given values in place of record n's.
-currency::CurrencyTable ShippedTable() {
-  return currency::LoadCurrencyTable(kTop / "CURRENCY.DAT");
+currency_file::CurrencyTable ShippedTable() {
+  return currency_file::LoadCurrencyTable(kTop / "CURRENCY.DAT");
 }
 
 rates::Feed FeedOf(std::initializer_list<std::pair<const char*, double>> values) {
@@ -178,7 +179,7 @@ rates::Feed FeedOf(std::initializer_list<std::pair<const char*, double>> values)
 }
 
 TEST(UpdatePlan, ChangesTheRecordsWithARateAndNamesTheRest) {
-  currency::CurrencyTable table = ShippedTable();
+  currency_file::CurrencyTable table = ShippedTable();
   const rates::Plan plan =
       rates::PlanUpdate(table, FeedOf({{"CAD", 1.5}, {"EUR", 0.881}, {"USD", 1}}), false);
   // Canada changes; the twelve euro records and the dollar's hold the feed's value already.
@@ -191,7 +192,7 @@ TEST(UpdatePlan, ChangesTheRecordsWithARateAndNamesTheRest) {
   EXPECT_EQ(plan.kept.front(), "Afghani_Afghanistan");
 
   // Under the lock the file's records as they stand: a value saved meanwhile stays.
-  currency::CurrencyTable current = table;
+  currency_file::CurrencyTable current = table;
   current.Record(28).value = "1.3";
   EXPECT_EQ(rates::ApplyPlan(plan, current), std::vector<std::string>{"Dollar_Canada"});
   EXPECT_EQ(current.Record(28).value, "1.3");
@@ -200,7 +201,7 @@ TEST(UpdatePlan, ChangesTheRecordsWithARateAndNamesTheRest) {
 }
 
 TEST(UpdatePlan, ARateOutOfProportionIsRefusedUnlessForced) {
-  const currency::CurrencyTable table = ShippedTable();  // the yen at 157.09
+  const currency_file::CurrencyTable table = ShippedTable();  // the yen at 157.09
   for (const double yen : {1571.0, 15.7}) {
     try {
       rates::PlanUpdate(table, FeedOf({{"JPY", yen}}), false);
@@ -218,7 +219,7 @@ TEST(UpdatePlan, ARateOutOfProportionIsRefusedUnlessForced) {
   EXPECT_EQ(rates::PlanUpdate(table, FeedOf({{"JPY", 1570}}), false).changes.size(), 1u);
   EXPECT_EQ(rates::PlanUpdate(table, FeedOf({{"JPY", 15.8}}), false).changes.size(), 1u);
   // A value of the file's that is no number above 0 is replaced without a measure.
-  currency::CurrencyTable broken = table;
+  currency_file::CurrencyTable broken = table;
   broken.Record(74).value = "0";
   EXPECT_EQ(rates::PlanUpdate(broken, FeedOf({{"JPY", 157}}), false).changes.size(), 1u);
 }

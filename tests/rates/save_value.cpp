@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    currency::CurrencyTable table = currency::LoadCurrencyTable(argv[1]);
+    currency_file::CurrencyTable table = currency_file::LoadCurrencyTable(argv[1]);
     const int number = std::stoi(argv[2]);
     table.Record(number).value = argv[3];
     currency::SaveCurrencyTable(table, number, argv[1]);

@@ -34,7 +34,7 @@ TEST(KeyScriptTest, CharactersAndNamedKeys) {
   };
   for (const auto& c : cases) {
     std::string error;
-    const auto keys = window::ParseKeyScript(c.script, error);
+    const auto keys = snap::ParseKeyScript(c.script, error);
     ASSERT_TRUE(keys.has_value()) << c.script << ": " << error;
     EXPECT_EQ(*keys, c.keys) << c.script;
   }
@@ -52,7 +52,7 @@ TEST(KeyScriptTest, UnknownOrUnclosedNamesAreRefused) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(window::ParseKeyScript(c.script, error).has_value()) << c.script;
+    EXPECT_FALSE(snap::ParseKeyScript(c.script, error).has_value()) << c.script;
     EXPECT_EQ(error, c.error);
   }
 }

@@ -61,14 +61,14 @@ class SnapTest : public ::testing::Test {
   }
 
   // The picture file's pixels as RGB, or an empty picture when it cannot be read.
-  window::Picture ReadPicture() const {
+  picture::Picture ReadPicture() const {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     const std::string path = (directory_ / "picture.png").string();
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {0, 0, {}};
     image.format = PNG_FORMAT_RGB;
-    window::Picture picture{static_cast<int>(image.width), static_cast<int>(image.height),
-                            std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    picture::Picture picture{static_cast<int>(image.width), static_cast<int>(image.height),
+                             std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
     if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
       png_image_free(&image);
       return {0, 0, {}};
@@ -91,10 +91,10 @@ console::Frame ModelFrame(std::initializer_list<std::string> keys) {
 }
 
 // The window's picture at its starting size on a large screen: 4:3, 800 rows.
-void ExpectMonitorPicture(const window::Picture& picture, const console::Frame& frame) {
+void ExpectMonitorPicture(const picture::Picture& picture, const console::Frame& frame) {
   EXPECT_EQ(picture.width, 1067);
   ASSERT_EQ(picture.height, 800);
-  EXPECT_TRUE(picture.rgb == window::ScaledRgb(window::Render(frame, true), 1067, 800));
+  EXPECT_TRUE(picture.rgb == picture::ScaledRgb(picture::Render(frame, true), 1067, 800));
 }
 
 std::string Line(const std::string& text, int row) {
@@ -109,7 +109,7 @@ TEST_F(SnapTest, PickerSnapshotIsTheWindowsPictureAndTheScreensText) {
   ASSERT_EQ(run.status, 0) << run.errors;
   const console::Frame frame = ModelFrame({"i", "1", console::ExtendedKey(console::scan::kRight)});
   ASSERT_EQ(frame.at(4, 45).foreground, console::kHighlightForeground);
-  const window::Picture picture = ReadPicture();
+  const picture::Picture picture = ReadPicture();
   ExpectMonitorPicture(picture, frame);
 
   const std::string text = Read("text.txt");
@@ -123,7 +123,7 @@ TEST_F(SnapTest, GraphicsPageSnapshotShowsItsPixelsAndDepictedLetters) {
   ASSERT_EQ(run.status, 0) << run.errors;
   const console::Frame frame = ModelFrame({"a"});
   ASSERT_EQ(frame.mode, console::DisplayMode::GraphicsPage);
-  const window::Picture picture = ReadPicture();
+  const picture::Picture picture = ReadPicture();
   ExpectMonitorPicture(picture, frame);
   // Gamma, drawn in strokes, reads as its letter in the text.
   EXPECT_EQ(Line(Read("text.txt"), 3).substr(0, 6), "Γ  γ");

@@ -51,10 +51,6 @@ class ScriptedKeys : public console::KeySource {
     return Type(key);
   }
 
-  console::KeyText Poll() override {
-    if (queue_.empty() || queue_.front().at > now_) return {};
-    return Take();
-  }
   console::KeyText Wait() override {
     ++waits;
     if (queue_.empty()) throw ScriptExhausted{};

@@ -17,13 +17,13 @@ std::string Shipped() {
 }
 
 std::string WithValue(const std::string& bytes, int number, const char* value) {
-  currency::CurrencyTable table = currency::ReadCurrencyTable(bytes);
+  currency_file::CurrencyTable table = currency_file::ReadCurrencyTable(bytes);
   table.Record(number).value = value;
-  return currency::WrittenForm(table);
+  return currency_file::WrittenForm(table);
 }
 
 std::string ValueOf(const std::string& bytes, int number) {
-  return currency::ReadCurrencyTable(bytes).Record(number).value;
+  return currency_file::ReadCurrencyTable(bytes).Record(number).value;
 }
 
 TEST(FileMerge, KeepsTheRecordsAnotherCopySavedMeanwhile) {

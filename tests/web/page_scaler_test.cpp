@@ -52,19 +52,19 @@ TEST(PageScaler, GivesTheWindowsPixels) {
     for (int turn = 0; turn < 3; ++turn) {
       const Size& from = sources[turn % 2];
       std::vector<std::uint32_t>& picture = pictures[static_cast<std::size_t>(turn % 2)];
-      const window::PixelRows source{reinterpret_cast<std::uint8_t*>(picture.data()), from.width,
-                                     from.height, static_cast<std::size_t>(from.width) * 4};
+      const picture::PixelRows source{reinterpret_cast<std::uint8_t*>(picture.data()), from.width,
+                                      from.height, static_cast<std::size_t>(from.width) * 4};
       std::vector<std::uint32_t> expected(static_cast<std::size_t>(to.width) * to.height, 7);
       std::vector<std::uint32_t> shown = expected;
       const auto rows = [&](std::vector<std::uint32_t>& pixels) {
-        return window::PixelRows{reinterpret_cast<std::uint8_t*>(pixels.data()), to.width,
-                                 to.height, static_cast<std::size_t>(to.width) * 4};
+        return picture::PixelRows{reinterpret_cast<std::uint8_t*>(pixels.data()), to.width,
+                                  to.height, static_cast<std::size_t>(to.width) * 4};
       };
       // The whole, then a part that reaches past the edges: pixels outside it stay.
-      const window::Area parts[] = {{0, 0, to.width, to.height},
-                                    {to.width / 3, to.height / 4, to.width, 17}};
-      for (const window::Area& part : parts) {
-        window::ScaleSharp(source, rows(expected), 4, part);
+      const picture::Area parts[] = {{0, 0, to.width, to.height},
+                                     {to.width / 3, to.height / 4, to.width, 17}};
+      for (const picture::Area& part : parts) {
+        picture::ScaleSharp(source, rows(expected), 4, part);
         scaler.Scale(source, rows(shown), part);
         ASSERT_EQ(shown, expected) << from.width << "x" << from.height << " to " << to.width << "x"
                                    << to.height << ", part at " << part.x << "," << part.y;

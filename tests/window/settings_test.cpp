@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using window::Aspect;
+using picture::Aspect;
 using window::WindowSettings;
 
 TEST(SettingsTest, TextIsReadLineByLineAndWhatItDoesNotKnowIsLeftAlone) {

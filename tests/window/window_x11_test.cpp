@@ -71,14 +71,14 @@ console::Frame ModelFrame(const std::vector<Key>& keys) {
 struct Shot {
   int width = 0;
   int height = 0;
-  std::vector<window::Rgb> pixels;  // width x height, empty when unreadable
-  window::Rgb At(int x, int y) const {
+  std::vector<picture::Rgb> pixels;  // width x height, empty when unreadable
+  picture::Rgb At(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)];
   }
 };
 
-std::string Describe(window::Rgb colour) {
+std::string Describe(picture::Rgb colour) {
   std::string text = std::to_string(colour.red);
   text.append(",").append(std::to_string(colour.green));
   text.append(",").append(std::to_string(colour.blue));
@@ -88,15 +88,15 @@ std::string Describe(window::Rgb colour) {
 // The first window pixel that differs from the frame's picture shown at the aspect: the largest
 // area of that aspect centred in the window, the picture scaled into it, black around it. Empty
 // when there is none.
-std::string PictureDifference(const Shot& shot, const window::Picture& picture,
-                              window::Aspect aspect) {
-  const window::Area area = window::DisplayArea(shot.width, shot.height, aspect);
-  const std::vector<std::uint8_t> scaled = window::ScaledRgb(picture, area.width, area.height);
+std::string PictureDifference(const Shot& shot, const picture::Picture& picture,
+                              picture::Aspect aspect) {
+  const picture::Area area = picture::DisplayArea(shot.width, shot.height, aspect);
+  const std::vector<std::uint8_t> scaled = picture::ScaledRgb(picture, area.width, area.height);
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       const bool inside =
           x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
-      window::Rgb want;
+      picture::Rgb want;
       if (inside) {
         const std::size_t at =
             (static_cast<std::size_t>(y - area.y) * static_cast<std::size_t>(area.width) +
@@ -117,10 +117,10 @@ std::string PictureDifference(const Shot& shot, const window::Picture& picture,
 }
 
 // The frame as the window shows it; the cursor blinks, so its cell may show the underline or not.
-std::string FrameDifference(const Shot& shot, const console::Frame& frame, window::Aspect aspect) {
-  const std::string with_cursor = PictureDifference(shot, window::Render(frame, true), aspect);
+std::string FrameDifference(const Shot& shot, const console::Frame& frame, picture::Aspect aspect) {
+  const std::string with_cursor = PictureDifference(shot, picture::Render(frame, true), aspect);
   if (with_cursor.empty() || frame.mode == console::DisplayMode::GraphicsPage) return with_cursor;
-  return PictureDifference(shot, window::Render(frame, false), aspect).empty() ? "" : with_cursor;
+  return PictureDifference(shot, picture::Render(frame, false), aspect).empty() ? "" : with_cursor;
 }
 
 // A recorded sound: where it starts and how long it lasts in samples, and its frequency.
@@ -289,7 +289,7 @@ class WindowTest : public ::testing::Test {
   }
 
   std::string AwaitFrame(const console::Frame& frame, Shot* last = nullptr,
-                         window::Aspect aspect = window::Aspect::Monitor) {
+                         picture::Aspect aspect = picture::Aspect::Monitor) {
     return AwaitPicture([&](const Shot& shot) { return FrameDifference(shot, frame, aspect); },
                         last);
   }
@@ -366,7 +366,8 @@ TEST_F(WindowTest, MainMenuFillsTheWindowAt4By3AtEverySize) {
   // The cursor blinks: its underline shows, then does not.
   const int x = 1067 * ((menu.cursor_column - 1) * 9 + 4) / 720;
   const int y = 2 * ((menu.cursor_row - 1) * 16 + 13);
-  const window::Rgb ink = window::PcColour(menu.at(menu.cursor_row, menu.cursor_column).foreground);
+  const picture::Rgb ink =
+      picture::PcColour(menu.at(menu.cursor_row, menu.cursor_column).foreground);
   bool seen_on = false;
   bool seen_off = false;
   const auto until = Clock::now() + kPatience;
@@ -388,7 +389,7 @@ TEST_F(WindowTest, MainMenuFillsTheWindowAt4By3AtEverySize) {
     XSync(display_, False);
     EXPECT_EQ(AwaitPicture([&, wide = width, high = height](const Shot& now) {
                 if (now.width != wide || now.height != high) return std::string("resizing");
-                return FrameDifference(now, menu, window::Aspect::Monitor);
+                return FrameDifference(now, menu, picture::Aspect::Monitor);
               }),
               "")
         << width << " x " << height;
@@ -403,7 +404,7 @@ TEST_F(WindowTest, ShiftF11SwitchesToSquarePixelsAndTheChoiceLasts) {
   const console::Frame menu = ModelFrame({});
   EXPECT_EQ(AwaitFrame(menu), "");
   Press(XK_Shift_L, XK_F11);
-  EXPECT_EQ(AwaitFrame(menu, nullptr, window::Aspect::SquarePixels), "");
+  EXPECT_EQ(AwaitFrame(menu, nullptr, picture::Aspect::SquarePixels), "");
   EXPECT_NE(Settings().find("aspect=square\n"), std::string::npos) << Settings();
   Close();
   EXPECT_EQ(AwaitExit(), 130);
@@ -411,7 +412,7 @@ TEST_F(WindowTest, ShiftF11SwitchesToSquarePixelsAndTheChoiceLasts) {
   // The next run starts with square pixels, twice the picture's size: every dot a 2 x 2 square.
   ASSERT_NO_FATAL_FAILURE(Start());
   Shot shot;
-  EXPECT_EQ(AwaitFrame(menu, &shot, window::Aspect::SquarePixels), "");
+  EXPECT_EQ(AwaitFrame(menu, &shot, picture::Aspect::SquarePixels), "");
   EXPECT_EQ(shot.width, 1440);
   EXPECT_EQ(shot.height, 800);
   // And back.
@@ -441,7 +442,7 @@ TEST_F(WindowTest, SettingsFileThatIsAPipeOrALinkToAnotherFile) {
   { std::ofstream(target) << "aspect=square\n"; }
   fs::create_symlink(target, settings);
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_EQ(AwaitFrame(menu, nullptr, window::Aspect::SquarePixels), "");
+  EXPECT_EQ(AwaitFrame(menu, nullptr, picture::Aspect::SquarePixels), "");
   Press(XK_Shift_L, XK_F11);
   EXPECT_EQ(AwaitFrame(menu), "");
   Close();
@@ -607,11 +608,11 @@ TEST_F(WindowManagerTest, AltEnterAndF11SwitchFullScreenAndTheProgramNeverSeesTh
                     return std::string("not full screen: ") + std::to_string(shot.width) + " x " +
                            std::to_string(shot.height);
                   }
-                  return FrameDifference(shot, picker, window::Aspect::Monitor);
+                  return FrameDifference(shot, picker, picture::Aspect::Monitor);
                 },
                 &full),
             "");
-  EXPECT_EQ(window::DisplayArea(full.width, full.height, window::Aspect::Monitor).height,
+  EXPECT_EQ(picture::DisplayArea(full.width, full.height, picture::Aspect::Monitor).height,
             screen_height_);
   EXPECT_NE(Settings().find("full-screen=yes\n"), std::string::npos) << Settings();
 
@@ -624,14 +625,14 @@ TEST_F(WindowManagerTest, AltEnterAndF11SwitchFullScreenAndTheProgramNeverSeesTh
   const console::Frame highlight = ModelFrame(moved);
   EXPECT_EQ(AwaitPicture([&](const Shot& shot) {
               if (shot.width != screen_width_) return std::string("not full screen");
-              return FrameDifference(shot, highlight, window::Aspect::Monitor);
+              return FrameDifference(shot, highlight, picture::Aspect::Monitor);
             }),
             "");
 
   Type({{XK_F11, ""}});
   EXPECT_EQ(AwaitPicture([&](const Shot& shot) {
               if (shot.width == screen_width_) return std::string("still full screen");
-              return FrameDifference(shot, highlight, window::Aspect::Monitor);
+              return FrameDifference(shot, highlight, picture::Aspect::Monitor);
             }),
             "");
   EXPECT_NE(Settings().find("full-screen=no\n"), std::string::npos) << Settings();
@@ -648,12 +649,13 @@ TEST_F(WindowManagerTest, MaximisedTheWindowFillsTheScreensHeightWithA4By3Pictur
   EXPECT_EQ(AwaitPicture(
                 [&](const Shot& now) {
                   if (now.width != screen_width_) return std::string("not maximised");
-                  return FrameDifference(now, menu, window::Aspect::Monitor);
+                  return FrameDifference(now, menu, picture::Aspect::Monitor);
                 },
                 &shot),
             "");
   // The window's title takes some of the screen's height; the picture takes all the rest.
-  const window::Area area = window::DisplayArea(shot.width, shot.height, window::Aspect::Monitor);
+  const picture::Area area =
+      picture::DisplayArea(shot.width, shot.height, picture::Aspect::Monitor);
   EXPECT_EQ(area.height, shot.height);
   EXPECT_GT(shot.height, screen_height_ * 9 / 10);
   EXPECT_NEAR(static_cast<double>(area.width) / area.height, 4.0 / 3.0, 0.002);
