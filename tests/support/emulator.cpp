@@ -84,7 +84,7 @@ Emulator::Emulator(int rows, int columns, EmulatorOptions options)
   if (screen_ != nullptr) {
     vterm_screen_reset(screen_, 1);
   } else {
-    backgrounds_.resize(static_cast<std::size_t>(rows * columns));
+    backgrounds_.resize(Index({rows, 0}));
     vterm_state_reset(state_, 1);
     backgrounds_.assign(backgrounds_.size(), DefaultBackground());
   }
@@ -149,7 +149,7 @@ std::pair<VTermColor, VTermColor> Emulator::ShownColours(int row, int column) co
 }
 
 VTermColor Emulator::BackgroundAt(int row, int column) const {
-  VTermColor colour = backgrounds_[static_cast<std::size_t>(row * columns_ + column)];
+  VTermColor colour = backgrounds_[Index({row, column})];
   if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return DefaultBackground();
   vterm_state_convert_color_to_rgb(state_, &colour);
   return colour;
@@ -182,8 +182,13 @@ Look Emulator::LookNow() const {
   return look;
 }
 
+std::size_t Emulator::Index(VTermPos pos) const {
+  return static_cast<std::size_t>(pos.row) * static_cast<std::size_t>(columns_) +
+         static_cast<std::size_t>(pos.col);
+}
+
 VTermColor& Emulator::At(VTermPos pos) {
-  return backgrounds_[static_cast<std::size_t>(pos.row * columns_ + pos.col)];
+  return backgrounds_[Index(pos)];
 }
 
 VTermColor Emulator::PenBackground() const {
@@ -210,8 +215,8 @@ void Emulator::Move(VTermRect dest, VTermRect src) {
   const std::vector<VTermColor> before = backgrounds_;
   for (int row = 0; row < dest.end_row - dest.start_row; ++row) {
     for (int column = 0; column < dest.end_col - dest.start_col; ++column) {
-      At({dest.start_row + row, dest.start_col + column}) = before[static_cast<std::size_t>(
-          (src.start_row + row) * columns_ + src.start_col + column)];
+      At({dest.start_row + row, dest.start_col + column}) =
+          before[Index({src.start_row + row, src.start_col + column})];
     }
   }
 }

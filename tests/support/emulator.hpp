@@ -6,6 +6,7 @@
 
 #include <vterm.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,8 @@ class Emulator {
   Look LookNow() const;
 
  private:
+  // The cell's place in backgrounds_.
+  std::size_t Index(VTermPos pos) const;
   VTermColor& At(VTermPos pos);
   VTermColor PenBackground() const;
   VTermColor DefaultBackground() const;

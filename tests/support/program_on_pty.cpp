@@ -81,11 +81,13 @@ ProgramOnPty::ProgramOnPty(const Command& command, const std::filesystem::path& 
   // may only make calls that are safe after a fork until it executes the program.
   std::vector<std::string> variables = command.environment;
   std::vector<char*> environment;
+  environment.reserve(variables.size() + 1);
   for (std::string& variable : variables) environment.push_back(variable.data());
   environment.push_back(nullptr);
   const std::string where = directory.string();
   std::vector<std::string> words = command.arguments;
   std::vector<char*> arguments;
+  arguments.reserve(words.size() + 1);
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
   winsize window = SizeOf(size);
