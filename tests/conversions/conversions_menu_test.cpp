@@ -23,28 +23,16 @@ const std::string kUp = console::ExtendedKey(console::scan::kUp);
 const std::string kDown = console::ExtendedKey(console::scan::kDown);
 const std::string kRight = console::ExtendedKey(console::scan::kRight);
 
-const std::vector<std::string> kMenuRows = {
-    "                        ╔══════════════════╗",
-    "                        ║ Conversions Menu ║",
-    "                        ╚══════════════════╝",
-    "",
-    " 1} Distance",
-    " 2} Area",
-    " 3} Volume",
-    " 4} Weight",
-    " 5} Power",
-    " 6} Pressure",
-    " 7} Temperature",
-    " 8} Time",
-    " 9} Currency",
-    " 0} Main Menu",
-    "",
-    "Enter your selection -- >>",
-};
+// The menu's page as it must show (rows 1 to 16, trailing blanks trimmed), which the roads in tmux
+// read too.
+const std::vector<std::string> kMenuRows =
+    testing_support::FixturePages("conversions_menu.txt").at(0);
 
 void ExpectConversionsMenu(const console::Screen& screen) {
   for (int row = 1; row <= 25; ++row) {
-    const std::string expected = row <= 16 ? kMenuRows[row - 1] : "";
+    const std::string expected = row <= static_cast<int>(kMenuRows.size())
+                                     ? kMenuRows[static_cast<std::size_t>(row - 1)]
+                                     : "";
     EXPECT_EQ(RowTrimmed(screen, row), expected) << "row " << row;
   }
   EXPECT_EQ(screen.CursorRow(), 16);

@@ -7,25 +7,7 @@
 # shellcheck source=tests/e2e/lib.sh
 . "$(dirname "$0")/lib.sh"
 
-CONVERSIONS=$(cat <<'EOF_MENU'
-                        ╔══════════════════╗
-                        ║ Conversions Menu ║
-                        ╚══════════════════╝
-
- 1} Distance
- 2} Area
- 3} Volume
- 4} Weight
- 5} Power
- 6} Pressure
- 7} Temperature
- 8} Time
- 9} Currency
- 0} Main Menu
-
-Enter your selection -- >>
-EOF_MENU
-)
+CONVERSIONS=$(fixture_page conversions_menu.txt 1)
 CONVERSIONS_CURSOR=27,15 # column 28 of row 16, after "Enter your selection -- >> "
 
 cursor_is() { [ "$(cursor)" = "$1" ]; }

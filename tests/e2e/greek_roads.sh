@@ -36,25 +36,11 @@ M  µ  -- mu                            Ω  w  -- omega
 EOF
 )
 
-MEANINGS_PAGE_2=$(cat <<'EOF'
-Lower case iota    - unit vector
-
-Lower case kappa   - susceptibility, coeeficient of coupling, Boltzmann's
-                     constant
-Lower case lambda  - wavelength, attenuation constant
-
-Upper case lambda  - permeance, total inductance
-
-Lower case mu      - permeability, amplification factor, `micro'
-
-Lower case nu      - reluctivity, frequency
-
-Lower case xi      - coordinates
-
-Lower case pi      - 3.141592654......
-
-Lower case rho     - resistivity, volume charge density, coordinates, reflection
-                     coefficient╔════════════════════╗
+# Page 2 of the meanings as its fixture states it; its last row goes on with the title box.
+MEANINGS_PAGE_2=$(
+  fixture_page greek_meanings.txt 2 | head -n 17
+  printf '%-32s%s\n' "$(fixture_row greek_meanings.txt 2 18)" '╔════════════════════╗'
+  cat <<'EOF'
                                 ║ The Greek Alphabet ║
                                 ╚════════════════════╝
                    ╔══════════════════════════════╗

@@ -66,6 +66,12 @@ fixture_row() {
   awk -v page="$2" -v row="$3" '/^@page /{n++; r=0; next} n==page{r++; if (r==row) {print; exit}}' \
     "$FIXTURES/$1"
 }
+# The rows of page PAGE, padded with empty rows to ROWS where it has fewer: fixture_page FILE PAGE
+# [ROWS].
+fixture_page() {
+  awk -v page="$2" -v rows="${3:-0}" '/^@page /{n++; next} n==page{r++; print}
+    END{while (r < rows) {r++; print ""}}' "$FIXTURES/$1"
+}
 # The number of rows of page PAGE: fixture_rows FILE PAGE.
 fixture_rows() {
   awk -v page="$2" '/^@page /{n++; next} n==page{r++} END{print r+0}' "$FIXTURES/$1"
