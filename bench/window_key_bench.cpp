@@ -109,12 +109,17 @@ class Program {
     height = attributes.height;
   }
 
-  // Takes the damage reports for ms milliseconds, and returns the largest area reported.
-  long Quiet(int ms) {
+  // Takes the damage reports for ms milliseconds, and returns the largest area reported; counts
+  // the reports into `reports` where given.
+  long Quiet(int ms, long* reports = nullptr) {
     long largest = 0;
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < until) {
-      while (XPending(display_) > 0) largest = std::max(largest, Next());
+      while (XPending(display_) > 0) {
+        const long area = Next();
+        if (area > 0 && reports != nullptr) ++*reports;
+        largest = std::max(largest, area);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return largest;
@@ -314,13 +319,15 @@ int main(int argc, char** argv) {
     window.Size(width, height);
     // A blink redraws one cell; a moved highlight many.
     const auto smallest = [](int w, int h) { return 4L * (w / 80 + 2) * (h / 25 + 2); };
-    // Idle at the main menu, the cursor blinking.
+    // Idle at the main menu, the cursor blinking: each blink sends its cell, one damage report.
+    // Each blink is due a quarter second after the one before was drawn, so 10 s hold 39 or 40.
     const long before = window.WakeUps();
-    window.Quiet(idle * 1000);
+    long blinks = 0;
+    window.Quiet(idle * 1000, &blinks);
     const long wakeups = window.WakeUps() - before;
-    const double blinks = idle * 1000.0 / 250.0;
-    std::printf("%-44s %ld in %d s: %.2f a blink\n", "idle at the main menu: wake-ups", wakeups,
-                idle, static_cast<double>(wakeups) / blinks);
+    std::printf("%-44s %ld in %d s, %ld blinks drawn: %.2f a blink\n",
+                "idle at the main menu: wake-ups", wakeups, idle, blinks,
+                blinks > 0 ? static_cast<double>(wakeups) / static_cast<double>(blinks) : 0.0);
 
     window.KeyToDamage(XK_i, smallest(width, height));
     window.Quiet(300);
