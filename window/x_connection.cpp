@@ -83,8 +83,11 @@ void Deselect(const Xlib& x, Display* display, Window window, std::initializer_l
   for (int i = 0; i < count; ++i) {
     XIEventMask& mask = masks[i];
     for (const int event : events) {
-      if (event < mask.mask_len * 8 && XIMaskIsSet(mask.mask, event)) {
-        XIClearMask(mask.mask, event);
+      if (event >= mask.mask_len * 8) continue;
+      unsigned char& byte = mask.mask[event / 8];
+      const auto bit = static_cast<unsigned char>(1U << (event % 8));
+      if ((byte & bit) != 0) {
+        byte = static_cast<unsigned char>(byte & ~bit);
         changed = true;
       }
     }
