@@ -110,12 +110,17 @@ class Program {
     height = attributes.height;
   }
 
-  // Takes the damage reports for ms milliseconds, and returns the largest area reported.
-  long Quiet(int ms) {
+  // Takes the damage reports for ms milliseconds, and returns the largest area reported; counts
+  // the reports into `reports` where given.
+  long Quiet(int ms, long* reports = nullptr) {
     long largest = 0;
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < until) {
-      while (XPending(display_) > 0) largest = std::max(largest, Next());
+      while (XPending(display_) > 0) {
+        const long area = Next();
+        if (area > 0 && reports != nullptr) ++*reports;
+        largest = std::max(largest, area);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return largest;
@@ -176,6 +181,37 @@ class Program {
   Damage damage_ = 0;
 };
 
+// Whether a window manager frames new windows: a window of the bench's own is mapped and looked
+// at for up to a second, tried again until the time has passed. A manager started beside the
+// bench (under_xvfb.sh) names itself before it takes windows in, and a window mapped in between
+// would go unframed.
+bool ManagerFrames(Display* display, std::chrono::seconds patience) {
+  const auto until = Clock::now() + patience;
+  bool framed = false;
+  while (!framed && Clock::now() < until) {
+    const Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    const auto given_up = std::min(until, Clock::now() + std::chrono::seconds(1));
+    while (!framed && Clock::now() < given_up) {
+      Window root = 0;
+      Window parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      XWindowAttributes attributes{};
+      framed = XQueryTree(display, probe, &root, &parent, &children, &count) != 0 &&
+               parent != root && XGetWindowAttributes(display, probe, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+      if (children != nullptr) XFree(children);
+      if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+  }
+  return framed;
+}
+
 // The picker's highlight moved down and up in turn: each key's time.
 std::vector<double> Highlights(Program& program, int keys, long smallest) {
   std::vector<double> times;
@@ -218,8 +254,16 @@ int main(int argc, char** argv) {
   fs::create_directories(home);
   const int screen_width = DisplayWidth(display, DefaultScreen(display));
   const int screen_height = DisplayHeight(display, DefaultScreen(display));
-  std::printf("window_key_bench: %s, X screen %d x %d, %d keys each\n\n", program_path.c_str(),
-              screen_width, screen_height, keys);
+  // WINDOW_MANAGER, as under_xvfb.sh is given it, says that one is to be waited for.
+  const char* manager = std::getenv("WINDOW_MANAGER");
+  const bool managed = manager != nullptr && manager[0] != '\0';
+  if (managed && !ManagerFrames(display, std::chrono::seconds(20))) {
+    Fail(std::string("the window manager ") + manager + " frames no window");
+  }
+  std::printf("window_key_bench: %s, X screen %d x %d, %s, %d keys each\n\n", program_path.c_str(),
+              screen_width, screen_height,
+              managed ? (std::string("window manager ") + manager).c_str() : "no window manager",
+              keys);
 
   std::vector<double> bare;
   {
@@ -238,18 +282,22 @@ int main(int argc, char** argv) {
     Program window(display, program_path, home);
     window.Quiet(1000);
     window.Focus();
+    // The window manager's answers to the raise go by before the idle time is counted.
+    window.Quiet(1000);
     int width = 0;
     int height = 0;
     window.Size(width, height);
     // A blink redraws one cell; a moved highlight many.
     const auto smallest = [](int w, int h) { return 4L * (w / 80 + 2) * (h / 25 + 2); };
-    // Idle at the main menu, the cursor blinking.
+    // Idle at the main menu, the cursor blinking: each blink sends its cell, one damage report.
+    // Each blink is due a quarter second after the one before was drawn, so 10 s hold 39 or 40.
     const long before = window.WakeUps();
-    window.Quiet(idle * 1000);
+    long blinks = 0;
+    window.Quiet(idle * 1000, &blinks);
     const long wakeups = window.WakeUps() - before;
-    const double blinks = idle * 1000.0 / 250.0;
-    std::printf("%-44s %ld in %d s: %.2f a blink\n", "idle at the main menu: wake-ups", wakeups,
-                idle, static_cast<double>(wakeups) / blinks);
+    std::printf("%-44s %ld in %d s, %ld blinks drawn: %.2f a blink\n",
+                "idle at the main menu: wake-ups", wakeups, idle, blinks,
+                blinks > 0 ? static_cast<double>(wakeups) / static_cast<double>(blinks) : 0.0);
 
     window.KeyToDamage(XK_i, smallest(width, height));
     window.Quiet(300);

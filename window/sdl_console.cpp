@@ -24,6 +24,7 @@
 #include "console/timer.hpp"
 #include "picture/icon.hpp"
 #include "picture/pixels.hpp"
+#include "window/clock.hpp"
 #include "window/sdl_keys.hpp"
 #include "window/sdl_speaker.hpp"
 #include "window/settings.hpp"
@@ -196,7 +197,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     }
   }
 
-  console::Millis Now() override { return console::Millis{SDL_GetTicks64()}; }
+  console::Millis Now() override { return console::Millis{MonotonicMillis()}; }
 
   console::KeyText WaitUntil(console::Millis deadline) override {
     for (;;) {
@@ -211,8 +212,8 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
   }
 
   void DiscardTypeAhead() override {
-    const Uint64 until = SDL_GetTicks64() + kTypeAheadPauseMillis;
-    for (Uint64 now = SDL_GetTicks64(); now < until; now = SDL_GetTicks64()) {
+    const Uint64 until = MonotonicMillis() + kTypeAheadPauseMillis;
+    for (Uint64 now = MonotonicMillis(); now < until; now = MonotonicMillis()) {
       SDL_Event event;
       const int left = static_cast<int>(until - now);
       const int timeout = MillisToNextTick();
@@ -233,7 +234,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     if (by_cells) spans = ChangedSpans(frame);
     frame_ = frame;
     cursor_on_ = true;
-    next_blink_ = SDL_GetTicks64() + kBlinkMillis;
+    next_blink_ = MonotonicMillis() + kBlinkMillis;
     if (by_cells) {
       ShowSpans(spans);
     } else {
@@ -315,7 +316,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
 
   // Handles the events that come before the deadline, waiting for them; false once it has passed.
   bool WaitForEvents(console::Millis deadline) {
-    const Uint64 now = SDL_GetTicks64();
+    const Uint64 now = MonotonicMillis();
     const auto until = static_cast<Uint64>(deadline.count());
     if (now >= until) return false;
     const int left = static_cast<int>(std::min<Uint64>(until - now, 60000));
@@ -333,7 +334,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     if (!x_.Attached()) {
       return (timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout)) != 0;
     }
-    const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeout, 0));
+    const Uint64 until = MonotonicMillis() + static_cast<Uint64>(std::max(timeout, 0));
     for (;;) {
       if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
       if (x_.EventsQueued()) {
@@ -344,7 +345,7 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
       }
       int left = -1;
       if (timeout >= 0) {
-        const Uint64 now = SDL_GetTicks64();
+        const Uint64 now = MonotonicMillis();
         if (now >= until) return false;
         left = static_cast<int>(until - now);
       }
@@ -372,12 +373,12 @@ class WindowConsole : public console::KeySource, public console::Presenter, publ
     if (const Uint64 sound = speaker_.Due(); sound != 0)
       due = due == 0 ? sound : std::min(due, sound);
     if (due == 0) return -1;
-    const Uint64 now = SDL_GetTicks64();
+    const Uint64 now = MonotonicMillis();
     return due <= now ? 0 : static_cast<int>(due - now);
   }
 
   void Tick() {
-    const Uint64 now = SDL_GetTicks64();
+    const Uint64 now = MonotonicMillis();
     if (Blinking() && now >= next_blink_) {
       cursor_on_ = !cursor_on_;
       next_blink_ = now + kBlinkMillis;

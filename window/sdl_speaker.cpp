@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "window/clock.hpp"
 #include "window/quiet_sound.hpp"
 
 namespace window {
@@ -59,7 +60,7 @@ void SdlSpeaker::Play(double frequency_hz, double seconds) {
   SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(count * sizeof(Sint16)));
   const Uint64 playing_millis =
       (queued / sizeof(Sint16) + count) * 1000 / static_cast<Uint64>(kSampleRate);
-  until_ = SDL_GetTicks64() + playing_millis + kAudioLingerMillis;
+  until_ = MonotonicMillis() + playing_millis + kAudioLingerMillis;
 }
 
 void SdlSpeaker::Tick(std::uint64_t now) {

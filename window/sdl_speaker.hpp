@@ -18,7 +18,7 @@ class SdlSpeaker {
 
   // A square wave of the frequency for the time; nothing where no sound device opens.
   void Play(double frequency_hz, double seconds);
-  // The SDL tick (milliseconds) at which Tick may close the device; 0 while it is closed.
+  // The time (MonotonicMillis) at which Tick may close the device; 0 while it is closed.
   std::uint64_t Due() const { return device_ != 0 ? until_ : 0; }
   // Closes the device once its sounds have played and the linger has passed.
   void Tick(std::uint64_t now);

@@ -4,7 +4,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <dlfcn.h>
+
+#include <initializer_list>
 
 namespace window {
 namespace {
@@ -23,6 +26,13 @@ struct Xlib {
                    unsigned) = nullptr;
   int (*flush)(Display*) = nullptr;
   int (*free)(void*) = nullptr;
+  int (*select_input)(Display*, Window, long) = nullptr;
+};
+
+// libXi's calls, where SDL loaded it; null without.
+struct Xi {
+  XIEventMask* (*get_selected_events)(Display*, Window, int*) = nullptr;
+  int (*select_events)(Display*, Window, XIEventMask*, int) = nullptr;
 };
 
 template <typename Function>
@@ -42,10 +52,74 @@ const Xlib* Calls() {
         Find(x11, "XCreateGC", found.create_gc) && Find(x11, "XFreeGC", found.free_gc) &&
         Find(x11, "XGetWindowAttributes", found.get_window_attributes) &&
         Find(x11, "XCreateImage", found.create_image) && Find(x11, "XPutImage", found.put_image) &&
-        Find(x11, "XFlush", found.flush) && Find(x11, "XFree", found.free);
+        Find(x11, "XFlush", found.flush) && Find(x11, "XFree", found.free) &&
+        Find(x11, "XSelectInput", found.select_input);
     return all ? &found : nullptr;
   }();
   return calls;
+}
+
+const Xi* InputCalls() {
+  static const Xi* calls = []() -> const Xi* {
+    static Xi found;
+    void* xi = ::dlopen("libXi.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (xi == nullptr) return nullptr;
+    const bool all = Find(xi, "XIGetSelectedEvents", found.get_selected_events) &&
+                     Find(xi, "XISelectEvents", found.select_events);
+    return all ? &found : nullptr;
+  }();
+  return calls;
+}
+
+// Takes the events out of the connection's XInput 2 selection on the window, for the devices
+// the selection names.
+void Deselect(const Xlib& x, Display* display, Window window, std::initializer_list<int> events) {
+  const Xi* xi = InputCalls();
+  if (xi == nullptr) return;
+  int count = 0;
+  XIEventMask* masks = xi->get_selected_events(display, window, &count);
+  if (masks == nullptr) return;
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    XIEventMask& mask = masks[i];
+    for (const int event : events) {
+      if (event >= mask.mask_len * 8) continue;
+      unsigned char& byte = mask.mask[event / 8];
+      const auto bit = static_cast<unsigned char>(1U << (event % 8));
+      if ((byte & bit) != 0) {
+        byte = static_cast<unsigned char>(byte & ~bit);
+        changed = true;
+      }
+    }
+  }
+  if (changed) xi->select_events(display, window, masks, count);
+  x.free(masks);
+}
+
+// SDL selects events that the program has no use for and that would wake it while it waits for
+// a key, though nothing it shows changes: every change of a property of the root window (SDL
+// watches for a colour profile there; the window manager changes the root's properties whenever
+// any window on the desktop is raised, focused, opened or closed), the mouse's every move and
+// button anywhere on the screen (XInput 2 raw events, which SDL reads only for a relative mouse
+// mode) and its moves over the window. The program takes keys only; the events of the window
+// that the keys, its drawing, its size, full screen and focus need stay selected (keys, exposure,
+// structure, focus, keymap, the window's own properties); the window manager's messages (its
+// pings, the close) are client messages, which come unselected.
+void DropUnneededSelections(const Xlib& x, Display* display, Window window, long window_mask) {
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes root_attributes{};
+  if (x.get_window_attributes(display, root, &root_attributes) != 0 &&
+      (root_attributes.your_event_mask & PropertyChangeMask) != 0) {
+    x.select_input(display, root, root_attributes.your_event_mask & ~PropertyChangeMask);
+  }
+  Deselect(x, display, root,
+           {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion,
+            XI_RawTouchBegin, XI_RawTouchUpdate, XI_RawTouchEnd});
+  if ((window_mask & PointerMotionMask) != 0) {
+    x.select_input(display, window, window_mask & ~PointerMotionMask);
+  }
+  Deselect(x, display, window, {XI_Motion});
+  x.flush(display);
 }
 
 Display* DisplayOf(void* display) {
@@ -69,6 +143,8 @@ bool XConnection::Attach(SDL_Window* window) {
   }
   GC gc = x->create_gc(info.info.x11.display, info.info.x11.window, 0, nullptr);
   if (gc == nullptr) return false;
+  DropUnneededSelections(*x, info.info.x11.display, info.info.x11.window,
+                         attributes.your_event_mask);
   display_ = info.info.x11.display;
   window_ = info.info.x11.window;
   visual_ = attributes.visual;

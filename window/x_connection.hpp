@@ -6,7 +6,9 @@
 // change of the window with a round trip to the server after it: a blink of the cursor would wake
 // the program twice. Here a wait sleeps in poll on the connection alone and lets SDL read it only
 // when the server has sent something; a blink is sent in the request itself, and the server's
-// answer, if any, is read at the next wake-up.
+// answer, if any, is read at the next wake-up. The events SDL selects that the program has no
+// use for (the root window's properties, the mouse) are taken out of the selection, so that
+// nothing else on the desktop wakes it.
 #pragma once
 
 #include <SDL.h>
@@ -20,8 +22,9 @@ class XConnection {
   XConnection& operator=(const XConnection&) = delete;
   ~XConnection() { Detach(); }
 
-  // Takes the window's X display, window and visual from SDL; false (and nothing changes) when
-  // SDL draws it some other way or libX11 lacks what is needed.
+  // Takes the window's X display, window and visual from SDL and drops the selections the
+  // program does not need; false (and nothing changes) when SDL draws it some other way or
+  // libX11 lacks what is needed.
   bool Attach(SDL_Window* window);
   void Detach();
   bool Attached() const { return display_ != nullptr; }

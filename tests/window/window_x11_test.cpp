@@ -399,6 +399,34 @@ TEST_F(WindowTest, MainMenuFillsTheWindowAt4By3AtEverySize) {
   EXPECT_EQ(AwaitExit(), 130);
 }
 
+// The events the window is selected for, by every client (the program is the only one that selects
+// any here): what its keys, its drawing, its size, full screen and focus need, and nothing that
+// the rest of the desktop does: no change of the root window's properties, no move of the mouse.
+TEST_F(WindowTest, SelectsWhatItsKeysSizeAndFocusNeedAndNothingOfTheDesktop) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(AwaitFrame(ModelFrame({})), "");
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(display_, window_, &attributes), 0);
+  const struct {
+    long mask;
+    const char* what;
+  } needed[] = {{KeyPressMask, "keys"},
+                {KeyReleaseMask, "keys released"},
+                {ExposureMask, "drawing again what was covered"},
+                {StructureNotifyMask, "the window's size, full screen"},
+                {FocusChangeMask, "focus"},
+                {PropertyChangeMask, "the window manager's state of the window (full screen)"}};
+  for (const auto& need : needed) {
+    EXPECT_NE(attributes.all_event_masks & need.mask, 0) << need.what;
+  }
+  EXPECT_EQ(attributes.all_event_masks & PointerMotionMask, 0);
+  XWindowAttributes root{};
+  ASSERT_NE(XGetWindowAttributes(display_, DefaultRootWindow(display_), &root), 0);
+  EXPECT_EQ(root.all_event_masks & PropertyChangeMask, 0);
+  Close();
+  EXPECT_EQ(AwaitExit(), 130);
+}
+
 TEST_F(WindowTest, ShiftF11SwitchesToSquarePixelsAndTheChoiceLasts) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const console::Frame menu = ModelFrame({});
