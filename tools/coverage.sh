@@ -20,8 +20,11 @@ cmake --build "$build" -j"$jobs" >/dev/null
 # The figure is what it is however the suite went there: the suite's verdict is the other steps'
 # (the roads that start the program with an environment of their own see the counters'
 # complaints in their panes, and may fail here).
+# One test at a time: run side by side, a program ended while it writes its counters leaves a
+# counter file that the next program to end cannot merge with ("Merge mismatch"), which then counts
+# nothing more for that source file.
 GCOV_ERROR_FILE="$build/gcov-errors.log" \
-  ctest --test-dir "$build" -j"$jobs" -E '^(terminal_emulators_|web_page$)' \
+  ctest --test-dir "$build" -j1 -E '^(terminal_emulators_|web_page$)' \
   >"$build/coverage-tests.log" 2>&1 ||
   { grep -E '^[[:space:]]+[0-9]+ - ' "$build/coverage-tests.log" |
     sed 's/^[[:space:]]*/not counted in full: /' || true; }
