@@ -20,9 +20,9 @@ cmake --build "$build" -j"$jobs" >/dev/null
 # The figure is what it is however the suite went there: the suite's verdict is the other steps'
 # (the roads that start the program with an environment of their own see the counters'
 # complaints in their panes, and may fail here).
-# One test at a time: run side by side, a program ended while it writes its counters leaves a
-# counter file that the next program to end cannot merge with ("Merge mismatch"), which then counts
-# nothing more for that source file.
+# One test at a time: run side by side, the suite's programs leave counter files that later ones
+# cannot merge with ("Merge mismatch"), and those source files count too little (files/ and
+# terminal/ by a quarter at 15 jobs); one at a time, never.
 GCOV_ERROR_FILE="$build/gcov-errors.log" \
   ctest --test-dir "$build" -j1 -E '^(terminal_emulators_|web_page$)' \
   >"$build/coverage-tests.log" 2>&1 ||
