@@ -181,37 +181,6 @@ class Program {
   Damage damage_ = 0;
 };
 
-// Whether a window manager frames new windows: a window of the bench's own is mapped and looked
-// at for up to a second, tried again until the time has passed. A manager started beside the
-// bench (under_xvfb.sh) names itself before it takes windows in, and a window mapped in between
-// would go unframed.
-bool ManagerFrames(Display* display, std::chrono::seconds patience) {
-  const auto until = Clock::now() + patience;
-  bool framed = false;
-  while (!framed && Clock::now() < until) {
-    const Window probe =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(display, probe);
-    XSync(display, False);
-    const auto given_up = std::min(until, Clock::now() + std::chrono::seconds(1));
-    while (!framed && Clock::now() < given_up) {
-      Window root = 0;
-      Window parent = 0;
-      Window* children = nullptr;
-      unsigned count = 0;
-      XWindowAttributes attributes{};
-      framed = XQueryTree(display, probe, &root, &parent, &children, &count) != 0 &&
-               parent != root && XGetWindowAttributes(display, probe, &attributes) != 0 &&
-               attributes.map_state == IsViewable;
-      if (children != nullptr) XFree(children);
-      if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    XDestroyWindow(display, probe);
-    XSync(display, False);
-  }
-  return framed;
-}
-
 // The picker's highlight moved down and up in turn: each key's time.
 std::vector<double> Highlights(Program& program, int keys, long smallest) {
   std::vector<double> times;
@@ -257,7 +226,7 @@ int main(int argc, char** argv) {
   // WINDOW_MANAGER, as under_xvfb.sh is given it, says that one is to be waited for.
   const char* manager = std::getenv("WINDOW_MANAGER");
   const bool managed = manager != nullptr && manager[0] != '\0';
-  if (managed && !ManagerFrames(display, std::chrono::seconds(20))) {
+  if (managed && !x_window::ManagerFrames(display, std::chrono::seconds(20))) {
     Fail(std::string("the window manager ") + manager + " frames no window");
   }
   std::printf("window_key_bench: %s, X screen %d x %d, %s, %d keys each\n\n", program_path.c_str(),

@@ -6,6 +6,10 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -42,6 +46,37 @@ inline Window FindWindow(Display* display, pid_t pid, Window parent) {
   }
   if (children != nullptr) XFree(children);
   return found;
+}
+
+// Whether a window manager frames and shows windows within the patience: a window of the caller's
+// own is mapped and watched for up to a second, then given up and another one tried. A manager
+// names itself before it takes windows in, and a window mapped in between may never show.
+inline bool ManagerFrames(Display* display, std::chrono::milliseconds patience) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + patience;
+  bool framed = false;
+  while (!framed && Clock::now() < until) {
+    const Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(display, probe);
+    XSync(display, False);
+    const auto given_up = std::min(until, Clock::now() + std::chrono::seconds(1));
+    while (!framed && Clock::now() < given_up) {
+      Window root = 0;
+      Window parent = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      XWindowAttributes attributes{};
+      framed = XQueryTree(display, probe, &root, &parent, &children, &count) != 0 &&
+               parent != root && XGetWindowAttributes(display, probe, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+      if (children != nullptr) XFree(children);
+      if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+  }
+  return framed;
 }
 
 }  // namespace x_window

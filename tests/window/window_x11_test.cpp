@@ -567,31 +567,8 @@ class WindowManagerTest : public WindowTest {
       if (!running) std::this_thread::sleep_for(milliseconds(50));
     }
     ASSERT_TRUE(running) << "no window manager: run this with WINDOW_MANAGER=openbox under_xvfb.sh";
-    // The manager names itself before it takes windows in, and a window mapped in between may
-    // never show. A window of the test's own, framed and shown, says that the manager is at work;
-    // one that is not framed within a second is given up and another one tried.
-    bool framed = false;
-    while (!framed && Clock::now() < until) {
-      const Window probe =
-          XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
-      XMapWindow(display_, probe);
-      XSync(display_, False);
-      const auto given_up = std::min(until, Clock::now() + milliseconds(1000));
-      while (!framed && Clock::now() < given_up) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XWindowAttributes attributes{};
-        framed = XQueryTree(display_, probe, &root, &parent, &children, &count) != 0 &&
-                 parent != root && XGetWindowAttributes(display_, probe, &attributes) != 0 &&
-                 attributes.map_state == IsViewable;
-        if (children != nullptr) XFree(children);
-        if (!framed) std::this_thread::sleep_for(milliseconds(20));
-      }
-      XDestroyWindow(display_, probe);
-      XSync(display_, False);
-    }
+    const bool framed = x_window::ManagerFrames(
+        display_, std::chrono::duration_cast<milliseconds>(until - Clock::now()));
     ASSERT_TRUE(framed) << "the window manager shows no window";
     screen_width_ = DisplayWidth(display_, DefaultScreen(display_));
     screen_height_ = DisplayHeight(display_, DefaultScreen(display_));
