@@ -38,7 +38,7 @@ EOF
 
 # Page 2 of the meanings as its fixture states it; its last row goes on with the title box.
 MEANINGS_PAGE_2=$(
-  fixture_page greek_meanings.txt 2 | head -n 17
+  fixture_page greek_meanings.txt 2 | sed -n 1,17p
   printf '%-32s%s\n' "$(fixture_row greek_meanings.txt 2 18)" '╔════════════════════╗'
   cat <<'EOF'
                                 ║ The Greek Alphabet ║
